@@ -1,0 +1,96 @@
+#include "engine/scene/Director.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace gx {
+
+Director* Director::getInstance() {
+    static Director* instance = new Director();
+    return instance;
+}
+
+Size Director::getWinSize() const { return _view ? _view->getDesignResolutionSize() : Size(); }
+
+Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : Size(); }
+
+Point Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Point(); }
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) _animationInterval = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    GX_ASSERT(_runningScene == nullptr, "runWithScene while a scene runs; use replaceScene");
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene) _nextScene = scene;
+}
+
+void Director::runOnEngineThread(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _queue.push_back(std::move(work));
+}
+
+void Director::runQueuedWork() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        work.swap(_queue);
+    }
+    for (auto& w : work) w();
+}
+
+void Director::mainLoop(float dt) {
+    if (_animating) {
+        ++_totalFrames;
+        runQueuedWork();
+        _scheduler.update(dt);
+        _actionManager.update(dt);
+        if (_nextScene) setNextScene();
+    }
+    AutoreleasePool::getInstance().drain();
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = std::move(_runningScene);
+    _runningScene = std::move(_nextScene);
+    _nextScene = nullptr;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
+}
+
+void Director::dispatchTouch(TouchEvent::Code code, Touch& touch) {
+    _eventDispatcher.dispatchTouch(code, touch, _runningScene.get());
+}
+
+void Director::reset() {
+    _nextScene = nullptr;
+    if (RefPtr<Scene> old = std::move(_runningScene)) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.clear();
+    }
+    _actionManager.removeAllActions();
+    _scheduler.unscheduleAll();
+    _eventDispatcher.removeAllEventListeners();
+    AutoreleasePool::getInstance().drain();
+    _view = nullptr;
+    _animationInterval = 1.0 / 60;
+    _displayStats = false;
+    _animating = true;
+    _totalFrames = 0;
+}
+
+}  // namespace gx

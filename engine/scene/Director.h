@@ -1,0 +1,93 @@
+// Director: the one frame loop of the engine. Owns the running scene, the view, the scheduler,
+// the action manager and the event dispatcher. One frame (mainLoop) runs the work queued for
+// the engine thread, the scheduled updates and timers, the actions, a pending scene change, and
+// drains the autorelease pool. While the frame loop is stopped (the application in the
+// background) a frame does nothing but drain the pool.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/View.h"
+
+namespace gx {
+
+class Scene;
+
+class Director {
+public:
+    // The process's director, created on first use and never destroyed.
+    static Director* getInstance();
+
+    // The view, or null before the application made one. The director retains it.
+    View* getView() const { return _view.get(); }
+    void setView(View* view) { _view = view; }
+    // The design resolution (the frame size when there is no view: 0 x 0).
+    Size getWinSize() const;
+    // The visible part of the design space, in design units.
+    Size getVisibleSize() const;
+    Point getVisibleOrigin() const;
+
+    // Seconds per frame (1/60 by default).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return _animationInterval; }
+    void setDisplayStats(bool show) { _displayStats = show; }
+    bool isDisplayStats() const { return _displayStats; }
+    // Stopping the frame loop freezes the game (scheduled work, actions, queued work) until
+    // it is started again.
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+
+    // The first scene; it starts running at the next frame.
+    void runWithScene(Scene* scene);
+    // Ends the running scene and runs this one from the next frame.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return _runningScene.get(); }
+    // Frames run since start (or the last reset), counting only frames of a running loop.
+    unsigned getTotalFrames() const { return _totalFrames; }
+
+    // Queues work for the engine thread, run at the start of the next running frame. The only
+    // call that may come from another thread.
+    void runOnEngineThread(std::function<void()> work);
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    // Delivers a touch to the running scene's listeners.
+    void dispatchTouch(TouchEvent::Code code, Touch& touch);
+
+    Scheduler& getScheduler() { return _scheduler; }
+    ActionManager& getActionManager() { return _actionManager; }
+    EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
+
+    // Back to the state at start: no scene, no view, nothing queued or running, the pool
+    // drained, the loop running at 1/60 s. For tests and for leaving the application.
+    void reset();
+
+private:
+    Director() = default;
+    void runQueuedWork();
+    void setNextScene();
+
+    RefPtr<View> _view;
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
+    double _animationInterval = 1.0 / 60;
+    bool _displayStats = false;
+    bool _animating = true;
+    unsigned _totalFrames = 0;
+
+    Scheduler _scheduler;
+    ActionManager _actionManager;
+    EventDispatcher _eventDispatcher;
+
+    std::mutex _queueMutex;
+    std::vector<std::function<void()>> _queue;
+};
+
+}  // namespace gx

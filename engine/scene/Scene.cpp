@@ -1,0 +1,50 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/Director.h"
+
+namespace gx {
+
+namespace {
+
+void coverDesignArea(Node& node) {
+    node.setIgnoreAnchorPointForPosition(true);
+    node.setAnchorPoint({0.5f, 0.5f});
+    node.setContentSize(Director::getInstance()->getWinSize());
+}
+
+}  // namespace
+
+Scene* Scene::create() { return gx::create<Scene>(); }
+
+bool Scene::init() {
+    coverDesignArea(*this);
+    return true;
+}
+
+Layer* Layer::create() { return gx::create<Layer>(); }
+
+bool Layer::init() {
+    coverDesignArea(*this);
+    return true;
+}
+
+ColorLayer* ColorLayer::create(Color4 color) { return gx::create<ColorLayer>(color); }
+
+ColorLayer* ColorLayer::create(Color4 color, float width, float height) {
+    return gx::create<ColorLayer>(color, width, height);
+}
+
+bool ColorLayer::init(Color4 color) {
+    const Size size = Director::getInstance()->getWinSize();
+    return init(color, size.width, size.height);
+}
+
+bool ColorLayer::init(Color4 color, float width, float height) {
+    Layer::init();
+    setContentSize({width, height});
+    setColor(color.rgb());
+    setOpacity(color.a);
+    return true;
+}
+
+}  // namespace gx

@@ -1,0 +1,39 @@
+// Shared test support: every test starts from a fresh engine (no scene, no view, empty pools,
+// the random source seeded with 1), and helpers to run frames and build scenes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace gxtest {
+
+// Puts the engine back to its start state after each test.
+class ResetEngineAfterEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { gx::Random::getInstance().seed(1); }
+    void OnTestEnd(const ::testing::TestInfo&) override { gx::Director::getInstance()->reset(); }
+};
+
+// Runs n frames of 1/60 s.
+inline void runFrames(int n) {
+    for (int i = 0; i < n; ++i) gx::Director::getInstance()->mainLoop(1.f / 60);
+}
+
+// A view with the given frame and the 720 x 1280 no-border design resolution, and a running
+// scene (after one frame) to add nodes to.
+inline gx::Scene* startScene(gx::Size frame = {720, 1280}) {
+    auto* director = gx::Director::getInstance();
+    gx::View* view = gx::View::create("test");
+    view->setFrameSize(frame);
+    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
+    director->setView(view);
+    gx::Scene* scene = gx::Scene::create();
+    director->runWithScene(scene);
+    runFrames(1);
+    return scene;
+}
+
+}  // namespace gxtest
