@@ -34,6 +34,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     _elapsed += dt;
+    if (_elapsed < _duration && _elapsed > _duration - kTimeTolerance) _elapsed = _duration;
     const float t = _duration > 0 ? std::clamp(_elapsed / _duration, 0.f, 1.f) : 1.f;
     if (_duration <= 0) _elapsed = 0.f;  // zero-length: done after this step
     update(t);
@@ -104,7 +105,7 @@ void Sequence::update(float t) {
         }
         const float end = _ends[_current];
         const float start = end - action->getDuration();
-        if (now < end) {
+        if (now < end - kTimeTolerance) {
             action->update((now - start) / action->getDuration());
             return;
         }

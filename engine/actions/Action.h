@@ -68,6 +68,10 @@ public:
     ActionInterval* clone() const override = 0;
 
 protected:
+    // Frame times summed in floats fall a hair short of round durations (60 x 1/60 < 1); this
+    // much short counts as the end, so a 1 s action ends on its 60th step at 60 frames a second.
+    static constexpr float kTimeTolerance = 1e-4f;
+
     void initWithDuration(float seconds) { _duration = seconds > 0 ? seconds : 0.f; }
     float _elapsed = 0.f;
 };
