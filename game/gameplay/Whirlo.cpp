@@ -1,0 +1,43 @@
+#include "gameplay/Whirlo.h"
+
+#include <string>
+
+Whirlo::Whirlo() : _sprite(nullptr), _direction(1.0f), _speed(0.8f) {}
+
+Whirlo::~Whirlo() = default;
+
+Whirlo* Whirlo::create(gx::Node* node) {
+    auto* whirlo = new Whirlo();
+    if (!whirlo->init(node)) {
+        whirlo->release();
+        return nullptr;
+    }
+    return whirlo;
+}
+
+bool Whirlo::init(gx::Node* node) {
+    _sprite = node;
+    _direction = 1.0f;
+    _speed = 0.8f;
+    if (!node) return true;
+    for (int i = 1;; ++i) {
+        gx::Node* arm = node->getChildByName("color" + std::to_string(i));
+        if (!arm) break;
+        _colors.emplace_back(arm);
+    }
+    return true;
+}
+
+void Whirlo::update(float) {
+    if (_sprite) _sprite->setRotation(_sprite->getRotation() + _speed * _direction);
+}
+
+void Whirlo::changeDirection() { _direction = -_direction; }
+
+int Whirlo::collisionWith(const gx::Rect& worldRect) const {
+    for (size_t i = 0; i < _colors.size(); ++i) {
+        const gx::Point center = _sprite->convertToWorldSpace(_colors[i]->getPosition());
+        if (worldRect.intersectsCircle(center, kArmRadius)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
