@@ -66,16 +66,23 @@ private:
     T* _ptr = nullptr;
 };
 
-// The factory pattern: a new T, initialised with init(args...) and autoreleased; null (and the
+// A new T initialised with init(args...), with one reference held by the caller; null (and the
 // object deleted) when init returns false.
 template <class T, class... Args>
-T* create(Args&&... args) {
+T* createRetained(Args&&... args) {
     T* object = new T();
     if (!object->init(std::forward<Args>(args)...)) {
         delete object;
         return nullptr;
     }
-    object->autorelease();
+    return object;
+}
+
+// The factory pattern: the same, autoreleased.
+template <class T, class... Args>
+T* create(Args&&... args) {
+    T* object = createRetained<T>(std::forward<Args>(args)...);
+    if (object) object->autorelease();
     return object;
 }
 

@@ -108,7 +108,11 @@ double Value::asDouble() const {
 
 float Value::asFloat() const {
     if (getType() == Type::Float) return std::get<float>(_data);
-    return static_cast<float>(asDouble());
+    const double d = asDouble();
+    // Beyond the float range the narrowing is undefined: go to the infinities explicitly.
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 std::string Value::asString() const {

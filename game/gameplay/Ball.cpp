@@ -7,14 +7,7 @@ Ball::Ball() : _sprite(nullptr), _speed(2.0f), _dead(false), _colorId(0) {}
 
 Ball::~Ball() = default;
 
-Ball* Ball::create(gx::Node* node) {
-    auto* ball = new Ball();
-    if (!ball->init(node)) {
-        ball->release();
-        return nullptr;
-    }
-    return ball;
-}
+Ball* Ball::create(gx::Node* node) { return gx::createRetained<Ball>(node); }
 
 bool Ball::init(gx::Node* node) {
     _sprite = node;

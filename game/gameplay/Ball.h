@@ -19,6 +19,7 @@ public:
     // A ball over the node (which has the sprite child "img"), with one reference held by the
     // caller (not autoreleased).
     static Ball* create(gx::Node* node);
+    Ball();
     bool init(gx::Node* node);
     ~Ball() override;
 
@@ -45,6 +46,5 @@ public:
     gx::Rect boundingBox() const;
 
 private:
-    Ball();
     void show(const char* frameName, gx::Color3 tint);
 };

@@ -6,14 +6,7 @@ Whirlo::Whirlo() : _sprite(nullptr), _direction(1.0f), _speed(0.8f) {}
 
 Whirlo::~Whirlo() = default;
 
-Whirlo* Whirlo::create(gx::Node* node) {
-    auto* whirlo = new Whirlo();
-    if (!whirlo->init(node)) {
-        whirlo->release();
-        return nullptr;
-    }
-    return whirlo;
-}
+Whirlo* Whirlo::create(gx::Node* node) { return gx::createRetained<Whirlo>(node); }
 
 bool Whirlo::init(gx::Node* node) {
     _sprite = node;

@@ -14,6 +14,7 @@ class Whirlo : public gx::Ref {
 public:
     // A spinner over the node, with one reference held by the caller (not autoreleased).
     static Whirlo* create(gx::Node* node);
+    Whirlo();
     bool init(gx::Node* node);
     ~Whirlo() override;
 
@@ -35,7 +36,4 @@ public:
 
     // Radius of an arm's catching circle, in design units.
     static constexpr float kArmRadius = 32.f;
-
-private:
-    Whirlo();
 };

@@ -12,7 +12,7 @@ public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gyrolume-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        _path = pattern + "/";
+        _path = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
@@ -21,7 +21,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // The folder, ending in "/".
+    // The folder, without a trailing "/".
     const std::string& path() const { return _path; }
 
 private:

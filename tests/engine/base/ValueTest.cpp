@@ -42,6 +42,8 @@ TEST(Value, OutOfRangeNumbersSaturateInsteadOfOverflowing) {
     EXPECT_EQ(Value(std::numeric_limits<double>::quiet_NaN()).asInt(), 0);
     EXPECT_EQ(Value("99999999999999999999").asInt(), std::numeric_limits<int>::max());
     EXPECT_EQ(Value(-5.0).asUnsigned(), 0u);
+    EXPECT_EQ(Value(1e300).asFloat(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Value("-1e300").asFloat(), -std::numeric_limits<float>::infinity());
 }
 
 TEST(Value, ContainersCopyDeeplyAndCompareByContents) {

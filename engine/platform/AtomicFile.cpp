@@ -1,0 +1,134 @@
+#include "engine/platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace gx {
+
+namespace {
+
+// Closes a descriptor on every exit path; close() errors matter only after a write, where
+// the caller checks them itself through release().
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return _fd; }
+    int release() { int fd = _fd; _fd = -1; return fd; }
+
+private:
+    int _fd;
+};
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Opens a temporary file beside `path` that no one else uses. The process id keeps two
+// processes apart, the counter two writes of one process; a name left by a killed process
+// whose id came back is skipped.
+int openTemporary(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void syncFolder(const std::string& path) {
+    int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems refuse to sync a folder (EINVAL); the rename has happened either way.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+template <class Buffer>
+bool readInto(const std::string& path, Buffer& out) {
+    out.clear();
+    int raw;
+    do {
+        // Non-blocking so that opening a FIFO (refused below) cannot hang; no effect on files.
+        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (raw < 0 && errno == EINTR);
+    if (raw < 0) return false;
+    Descriptor fd(raw);
+
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // The size is a hint: the file may change while it is read, so read until the end.
+    out.reserve(static_cast<size_t>(info.st_size));
+    char chunk[16384];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            out.clear();
+            errno = error;
+            return false;
+        }
+        if (n == 0) return true;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& contents) {
+    std::string tempPath;
+    int raw = openTemporary(path, tempPath);
+    if (raw < 0) return false;
+    Descriptor fd(raw);
+
+    bool written = writeAll(fd.get(), contents.data(), contents.size());
+    while (written && ::fsync(fd.get()) != 0) {
+        if (errno != EINTR) written = false;
+    }
+    // Delayed write errors (a full disk on a network file system) may surface only at close.
+    if (written && ::close(fd.release()) != 0) written = false;
+    if (written && ::rename(tempPath.c_str(), path.c_str()) == 0) {
+        syncFolder(path);
+        return true;
+    }
+    int error = errno;
+    ::unlink(tempPath.c_str());
+    errno = error;
+    return false;
+}
+
+bool readWholeFile(const std::string& path, std::string& out) { return readInto(path, out); }
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) { return readInto(path, out); }
+
+}  // namespace gx

@@ -1,0 +1,24 @@
+// Whole-file reads and atomic whole-file writes, the two file operations that the file lookup,
+// the stored settings and the game's save files share. POSIX calls only; logs nothing (callers
+// know what the file is and log with their own tag).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gx {
+
+// Replaces the file at `path` with `contents`: written to a temporary file in the same folder,
+// synced, then renamed over `path`, so that a reader (or a crash at any moment) sees either the
+// old file or the new one, never a mix. The rename is the commit point; the folder is synced
+// after it when the file system supports that. Returns false (errno describing the failure,
+// the temporary file removed, nothing changed at `path`) when any step before the rename fails.
+bool writeFileAtomically(const std::string& path, const std::string& contents);
+
+// Reads the regular file at `path` into `out` (replacing its contents). Returns false, with
+// errno set (EISDIR or EINVAL for something that is not a regular file), when it cannot.
+bool readWholeFile(const std::string& path, std::string& out);
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+}  // namespace gx

@@ -1,0 +1,97 @@
+#include "engine/platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    gxtest::TempDir temp;
+    std::string dir = temp.path();
+};
+
+TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    const std::string target = path("data.bin");
+    ASSERT_TRUE(gx::writeFileAtomically(target, "first version, longer than the second"));
+
+    // Several megabytes with every byte value, so that the writes go in many pieces.
+    std::string contents;
+    for (int i = 0; i < 3 * 1024 * 1024; ++i) contents += static_cast<char>(i * 7 % 256);
+    ASSERT_TRUE(gx::writeFileAtomically(target, contents));
+
+    std::string back;
+    ASSERT_TRUE(gx::readWholeFile(target, back));
+    EXPECT_TRUE(back == contents);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(gx::readWholeFile(target, bytes));
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == contents);
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"});
+
+    ASSERT_TRUE(gx::writeFileAtomically(target, ""));
+    ASSERT_TRUE(gx::readWholeFile(target, back));
+    EXPECT_EQ(back, "");
+}
+
+TEST_F(AtomicFileTest, AFailedWriteChangesNothing) {
+    // A target that is a non-empty folder: everything up to the rename works, the rename fails.
+    fs::create_directory(path("folder"));
+    std::ofstream(path("folder/inside")) << "kept";
+    errno = 0;
+    EXPECT_FALSE(gx::writeFileAtomically(path("folder"), "new"));
+    EXPECT_NE(errno, 0);
+    EXPECT_TRUE(fs::is_directory(path("folder")));
+    EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
+
+    // A folder that does not exist: the temporary file cannot even be made.
+    EXPECT_FALSE(gx::writeFileAtomically(path("missing/file"), "new"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(AtomicFileTest, ReadsOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::ofstream(path("empty"));
+    struct Case {
+        std::string name;
+        bool ok;
+        int error;
+    };
+    const Case cases[] = {
+        {"empty", true, 0},
+        {"missing", false, ENOENT},
+        {"", false, EISDIR},      // the folder itself
+        {"fifo", false, EINVAL},  // would block forever if it were opened for a blocking read
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        errno = 0;
+        EXPECT_EQ(gx::readWholeFile(path(c.name), out), c.ok) << c.name;
+        EXPECT_EQ(out, "") << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(errno, c.error) << c.name;
+        }
+    }
+}
+
+}  // namespace
