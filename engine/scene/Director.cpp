@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace gx {
@@ -50,8 +51,16 @@ void Director::mainLoop(float dt) {
         _scheduler.update(dt);
         _actionManager.update(dt);
         if (_nextScene) setNextScene();
+        drawScene();
     }
     AutoreleasePool::getInstance().drain();
+}
+
+void Director::drawScene() {
+    if (!_renderer) return;
+    _renderer->beginFrame();
+    if (_runningScene) _runningScene->visit(*_renderer, Transform::identity());
+    _renderer->endFrame();
 }
 
 void Director::setNextScene() {
@@ -87,6 +96,7 @@ void Director::reset() {
     _eventDispatcher.removeAllEventListeners();
     AutoreleasePool::getInstance().drain();
     _view = nullptr;
+    _renderer = nullptr;
     _animationInterval = 1.0 / 60;
     _displayStats = false;
     _animating = true;

@@ -18,6 +18,7 @@
 
 namespace gx {
 
+class Renderer;
 class Scene;
 
 class Director {
@@ -33,6 +34,11 @@ public:
     // The visible part of the design space, in design units.
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
+
+    // The back end that draws each running frame, or null to draw nothing (tests). Not owned:
+    // the application keeps it alive while it is set.
+    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    Renderer* getRenderer() const { return _renderer; }
 
     // Seconds per frame (1/60 by default).
     void setAnimationInterval(double seconds);
@@ -73,8 +79,10 @@ private:
     Director() = default;
     void runQueuedWork();
     void setNextScene();
+    void drawScene();
 
     RefPtr<View> _view;
+    Renderer* _renderer = nullptr;
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
     double _animationInterval = 1.0 / 60;

@@ -248,6 +248,21 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
     for (Node* child : _children) child->updateDisplayedOpacity(own);
 }
 
+// --- drawing ----------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
+    if (!_visible) return;
+    const Transform toWorld = parentToWorld * getNodeToParentTransform();
+    // Drawing changes nothing in the tree, so the sorted children can be walked directly.
+    const auto& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, toWorld);
+    draw(renderer, toWorld);
+    for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
+}
+
+void Node::draw(Renderer&, const Transform&) {}
+
 // --- lifecycle --------------------------------------------------------------------------
 
 void Node::onEnter() {

@@ -20,6 +20,7 @@
 namespace gx {
 
 class Action;
+class Renderer;
 
 class Node : public Ref {
 public:
@@ -113,6 +114,11 @@ public:
     Point convertToNodeSpaceAR(Point worldPoint) const;
     // The content rectangle in the parent's space (axis-aligned box around it when rotated).
     Rect getBoundingBox() const;
+
+    // Drawing. visit draws the visible subtree in order: children below z-order 0, the node,
+    // then the other children; draw paints the node alone (a plain node paints nothing).
+    void visit(Renderer& renderer, const Transform& parentToWorld);
+    virtual void draw(Renderer& renderer, const Transform& nodeToWorld);
 
     // Lifecycle, called by the tree when the node joins or leaves the running scene.
     virtual void onEnter();
