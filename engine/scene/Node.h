@@ -16,6 +16,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 namespace gx {
 
@@ -114,6 +115,11 @@ public:
     Point convertToNodeSpaceAR(Point worldPoint) const;
     // The content rectangle in the parent's space (axis-aligned box around it when rotated).
     Rect getBoundingBox() const;
+
+    // The node's kind in state dumps ("Node", "Sprite", "Button", ...).
+    virtual const char* getKind() const { return "Node"; }
+    // Adds the kind's own members to a state dump ("text", "percent", "frame").
+    virtual void addDumpFields(ValueMap&) const {}
 
     // Drawing. visit draws the visible subtree in order: children below z-order 0, the node,
     // then the other children; draw paints the node alone (a plain node paints nothing).

@@ -12,12 +12,14 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    const char* getKind() const override { return "Scene"; }
 };
 
 class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
+    const char* getKind() const override { return "Layer"; }
 };
 
 // A layer filled with one colour (the colour and opacity of the node).
@@ -28,6 +30,7 @@ public:
     bool init() override { return init(Color4{0, 0, 0, 0}); }
     bool init(Color4 color);
     bool init(Color4 color, float width, float height);
+    const char* getKind() const override { return "ColorLayer"; }
 };
 
 }  // namespace gx

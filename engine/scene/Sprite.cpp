@@ -73,4 +73,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     setContentSize(frame->getOriginalSize());
 }
 
+void Sprite::addDumpFields(ValueMap& fields) const {
+    if (_frame) fields["frame"] = Value(_frame->getName());
+}
+
 }  // namespace gx

@@ -63,6 +63,9 @@ public:
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return _frame.get(); }
 
+    const char* getKind() const override { return "Sprite"; }
+    void addDumpFields(ValueMap& fields) const override;
+
 private:
     RefPtr<SpriteFrame> _frame;
 };
