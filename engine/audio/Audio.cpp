@@ -1,0 +1,132 @@
+#include "engine/audio/Audio.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/audio/OpenAlBackend.h"
+#include "engine/base/Log.h"
+
+namespace gx {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct AudioSetup {
+    std::unique_ptr<AudioBackend> backend;
+    RecordingBackend* recording = nullptr;  // the back end itself when it is the recording one
+    unsigned generation = 0;
+    std::unique_ptr<std::FILE, FileCloser> log;
+    std::string logPath;
+    // Null for paths that failed: they are not decoded, nor reported, again.
+    std::map<std::string, std::shared_ptr<const SoundData>> sounds;
+};
+
+AudioSetup& state() {
+    static AudioSetup instance;
+    return instance;
+}
+
+void install(std::unique_ptr<AudioBackend> backend, RecordingBackend* recording) {
+    AudioSetup& s = state();
+    if (s.backend) s.backend->releaseSounds();
+    s.backend.reset();  // an OpenAL device closes before another may open
+    s.backend = std::move(backend);
+    s.recording = recording;
+    ++s.generation;
+}
+
+RecordingBackend& installRecording() {
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend& recording = *backend;
+    install(std::move(backend), &recording);
+    return recording;
+}
+
+}  // namespace
+
+RecordingBackend& Audio::useRecordingBackend() { return installRecording(); }
+
+bool Audio::useOpenAl(const std::string& deviceName) {
+    // The old back end goes first: one device at a time.
+    install(nullptr, nullptr);
+    std::string error;
+    std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::open(deviceName, &error);
+    if (!backend) {
+        log("audio: %s; sound is silent", error.c_str());
+        installRecording();
+        return false;
+    }
+    install(std::move(backend), nullptr);
+    return true;
+}
+
+void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
+    auto* recording = dynamic_cast<RecordingBackend*>(backend.get());
+    install(std::move(backend), recording);
+}
+
+AudioBackend& Audio::backend() {
+    AudioSetup& s = state();
+    if (!s.backend) {
+        installRecording();
+    } else if (s.backend->isLost()) {
+        log("audio: the sound device is gone; sound is silent from now on");
+        installRecording();
+    }
+    return *s.backend;
+}
+
+RecordingBackend* Audio::recording() {
+    backend();
+    return state().recording;
+}
+
+unsigned Audio::generation() { return state().generation; }
+
+bool Audio::setLogFile(const std::string& path) {
+    AudioSetup& s = state();
+    s.log.reset();
+    s.logPath.clear();
+    if (path.empty()) return true;
+    s.log.reset(std::fopen(path.c_str(), "w"));
+    if (!s.log) {
+        log("audio: cannot write the audio log \"%s\"", path.c_str());
+        return false;
+    }
+    s.logPath = path;
+    return true;
+}
+
+void Audio::note(const AudioCall& call) {
+    AudioSetup& s = state();
+    if (s.log) {
+        const std::string line = toLogLine(call) + "\n";
+        if (std::fputs(line.c_str(), s.log.get()) < 0 || std::fflush(s.log.get()) != 0) {
+            log("audio: the audio log \"%s\" cannot be written; it stops here", s.logPath.c_str());
+            s.log.reset();
+        }
+    }
+    backend().record(call);
+}
+
+std::shared_ptr<const SoundData> Audio::sound(const std::string& path) {
+    AudioSetup& s = state();
+    if (auto it = s.sounds.find(path); it != s.sounds.end()) return it->second;
+    DecodedSound decoded = decodeSoundFile(path);
+    if (!decoded.sound) log("audio: cannot play \"%s\": %s", path.c_str(), decoded.error.c_str());
+    s.sounds[path] = decoded.sound;
+    return decoded.sound;
+}
+
+void Audio::shutdown() {
+    install(nullptr, nullptr);
+    AudioSetup& s = state();
+    s.sounds.clear();
+    s.log.reset();
+    s.logPath.clear();
+}
+
+}  // namespace gx

@@ -1,0 +1,51 @@
+// Audio: the process's audio set-up shared by the effect player and the audio engine: which back
+// end plays (chosen once by the application: recording for --headless and tests, OpenAL
+// otherwise), the audio log (--audio-log: one JSON line per call, whatever back end plays), and
+// the decoded sounds, cached per path for the run. Until the application chooses, the
+// recording back end plays, so nothing is ever heard by accident. When the device is lost,
+// the next call falls back to the recording back end with one logged line. Engine thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingBackend.h"
+#include "engine/audio/SoundDecoder.h"
+
+namespace gx {
+
+class Audio {
+public:
+    // Plays silently through a new recording back end, which is returned (valid until the back
+    // end changes). Voices of the previous back end end; ids go on counting.
+    static RecordingBackend& useRecordingBackend();
+    // Plays on the named OpenAL device ("" for the default one); true when it opened. Without a
+    // device, the recording back end plays instead and one line is logged.
+    static bool useOpenAl(const std::string& deviceName = "");
+    // Plays through the given back end (tests).
+    static void useBackend(std::unique_ptr<AudioBackend> backend);
+
+    // The back end in use; replaced by a recording one, with one logged line, once it is lost.
+    static AudioBackend& backend();
+    // The recording back end in use, or null when another one plays.
+    static RecordingBackend* recording();
+    // Counts back-end changes: voices started under another count have ended.
+    static unsigned generation();
+
+    // From now on every call is also written to the file, one line each, flushed at once ("" or
+    // a failure stops the log). False, with one logged line, when the file does not open.
+    static bool setLogFile(const std::string& path);
+    // Hands a front-end call to the log file and to the back end's record.
+    static void note(const AudioCall& call);
+
+    // The sound for a path, decoded the first time it is asked for; null when it is missing or
+    // does not decode, which is logged once per path ("audio: ...").
+    static std::shared_ptr<const SoundData> sound(const std::string& path);
+
+    // Stops every voice, forgets every decoded sound, closes the log and goes back to a fresh
+    // recording back end (application exit, tests).
+    static void shutdown();
+};
+
+}  // namespace gx

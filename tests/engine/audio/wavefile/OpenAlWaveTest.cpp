@@ -1,0 +1,154 @@
+// The OpenAL back end on OpenAL Soft's wave-file output instead of a device: what it plays is
+// read back from the file and measured. A program of its own, because OpenAL reads its
+// configuration once per process: main() points it at the file before any test runs.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/EffectPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileLookup.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string wavePath;  // set by main()
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Stereo {
+    std::vector<float> left, right;
+    int rate = 0;
+};
+
+Stereo readOutput() {
+    Stereo out;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wavePath.c_str(), SFM_READ, &info);
+    if (!file) return out;
+    out.rate = info.samplerate;
+    std::vector<float> frames(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    for (sf_count_t i = 0; i < got && info.channels == 2; ++i) {
+        out.left.push_back(frames[static_cast<size_t>(2 * i)]);
+        out.right.push_back(frames[static_cast<size_t>(2 * i + 1)]);
+    }
+    return out;
+}
+
+struct Span {
+    size_t begin, end;  // frames
+};
+
+// The stretches that are not silent, in 10 ms blocks; gaps shorter than 50 ms are bridged.
+std::vector<Span> soundingSpans(const Stereo& s) {
+    const size_t block = static_cast<size_t>(s.rate / 100);
+    std::vector<Span> spans;
+    size_t quietBlocks = 0;
+    for (size_t at = 0; at + block <= s.left.size(); at += block) {
+        double energy = 0;
+        for (size_t i = at; i < at + block; ++i) energy += s.left[i] * s.left[i] + s.right[i] * s.right[i];
+        const bool sounding = std::sqrt(energy / double(block)) > 1e-3;
+        if (sounding && (spans.empty() || quietBlocks >= 5)) spans.push_back({at, at + block});
+        else if (sounding) spans.back().end = at + block;
+        quietBlocks = sounding ? 0 : quietBlocks + 1;
+    }
+    return spans;
+}
+
+double rms(const std::vector<float>& x, Span span) {
+    double sum = 0;
+    for (size_t i = span.begin; i < span.end; ++i) sum += double(x[i]) * x[i];
+    return std::sqrt(sum / double(span.end - span.begin));
+}
+
+// Sign changes per second of both channels mixed, away from the span's edges.
+double crossingsPerSecond(const Stereo& s, Span span) {
+    const size_t margin = static_cast<size_t>(s.rate * 0.03);
+    size_t crossings = 0;
+    float previous = s.left[span.begin + margin] + s.right[span.begin + margin];
+    for (size_t i = span.begin + margin + 1; i < span.end - margin; ++i) {
+        const float value = s.left[i] + s.right[i];
+        if ((value >= 0) != (previous >= 0)) ++crossings;
+        previous = value;
+    }
+    return crossings / (double(span.end - span.begin - 2 * margin) / s.rate);
+}
+
+class OpenAlWaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR); }
+    void TearDown() override {
+        gx::Audio::shutdown();
+        gx::FileLookup::getInstance().reset();
+    }
+};
+
+TEST_F(OpenAlWaveTest, PitchTwoPlaysAnOctaveUpAndPanPlacesTheWhirr) {
+    ASSERT_TRUE(gx::Audio::useOpenAl());
+    gx::EffectPlayer& effects = *gx::EffectPlayer::getInstance();
+    struct Take {
+        float pitch, pan;
+    };
+    const Take takes[] = {{1.f, 0.f}, {2.f, 0.f}, {1.f, -1.f}, {1.f, 1.f}};
+    for (const Take& take : takes) {
+        const int id = effects.playEffect("sfx/sound_fidget_spin.mp3", true, take.pitch, take.pan, 1.f);
+        ASSERT_GT(id, 0);
+        sleepMs(350);
+        effects.stopEffect(id);
+        sleepMs(200);
+    }
+    gx::Audio::shutdown();  // closes the device, which completes the file
+
+    const Stereo out = readOutput();
+    ASSERT_GT(out.rate, 0) << "no wave output in " << wavePath;
+    const std::vector<Span> spans = soundingSpans(out);
+    ASSERT_EQ(spans.size(), 4u);
+    for (const Span& span : spans) EXPECT_GT(span.end - span.begin, static_cast<size_t>(out.rate / 5));
+
+    const double atOne = crossingsPerSecond(out, spans[0]);
+    const double atTwo = crossingsPerSecond(out, spans[1]);
+    EXPECT_GT(atOne, 100);
+    EXPECT_NEAR(atTwo / atOne, 2.0, 0.2) << atOne << " and " << atTwo << " crossings per second";
+
+    // Centred: both sides alike and well above silence; hard left and right: one side only.
+    EXPECT_GT(rms(out.left, spans[0]), 0.01);
+    EXPECT_NEAR(rms(out.left, spans[0]) / rms(out.right, spans[0]), 1.0, 0.1);
+    EXPECT_GT(rms(out.left, spans[2]), 4 * rms(out.right, spans[2]));
+    EXPECT_GT(rms(out.right, spans[3]), 4 * rms(out.left, spans[3]));
+}
+
+TEST_F(OpenAlWaveTest, ADeviceThatDoesNotOpenLeavesTheRecordingBackEndWithOneLine) {
+    gx::LogCapture log;
+    EXPECT_FALSE(gx::Audio::useOpenAl("no such device"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("audio: "));
+    ASSERT_NE(gx::Audio::recording(), nullptr);
+    const int id = gx::EffectPlayer::getInstance()->playEffect("sfx/sounds_pay_coin.mp3");
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(gx::Audio::recording()->calls().size(), 1u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    gxtest::TempDir dir;
+    wavePath = dir.path() + "/out.wav";
+    const std::string config = dir.path() + "/alsoft.conf";
+    std::ofstream(config) << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                             "sample-type = int16\nhrtf = false\n[wave]\nfile = "
+                          << wavePath << "\n";
+    ::setenv("ALSOFT_CONF", config.c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new gxtest::ResetEngineAfterEachTest);
+    return RUN_ALL_TESTS();
+}
