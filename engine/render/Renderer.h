@@ -1,15 +1,91 @@
 // Renderer: the interface every drawing back end implements (an SDL2 window, an offscreen
 // surface for screenshots, a null renderer for tests). The director brackets each frame with
-// beginFrame/endFrame and visits the running scene in between; nodes draw themselves through it.
+// beginFrame/endFrame and visits the running scene in between; nodes draw themselves through it
+// as textured or plain triangles given in world space (design units, y up). The back end maps
+// design units to its pixels (y down) through the director's view: frame size, scale, viewport.
+// Depends on base; never changes the scene graph.
 #pragma once
 
+#include <string>
+
+#include "engine/base/BlendFunc.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
 namespace gx {
+
+class Texture;
+
+// One corner of a triangle: world position in design units, straight (not premultiplied)
+// colour that multiplies the texture, texture coordinates from 0 to 1 (u right, v down, as the
+// picture is stored).
+struct Vertex {
+    Point position;
+    Color4 color;
+    float u = 0.f;
+    float v = 0.f;
+};
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
+
+    // Draws indexed triangles (three indices per triangle, each below vertexCount). A null
+    // texture draws the vertex colours alone. Valid between beginFrame and endFrame.
+    virtual void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, const BlendFunc& blend) = 0;
+    // Two triangles over four corners given in the order bottom-left, bottom-right, top-left,
+    // top-right.
+    void drawQuad(Texture* texture, const Vertex corners[4], const BlendFunc& blend);
+
+    // Saves the last finished frame as PNG or JPEG (chosen by the file name's extension).
+    // False, with one logged line, when the back end has no pixels or the file cannot be written.
+    virtual bool captureScreen(const std::string& path);
+
+    // Frames finished (endFrame calls) and draw calls since the renderer was made.
+    unsigned getFrameCount() const { return _frames; }
+    unsigned getDrawCallCount() const { return _drawCalls; }
+    // Draw calls of the last finished frame.
+    unsigned getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
+
+protected:
+    // Back ends call these to keep the counters.
+    void countFrameBegin() { _frameStartDrawCalls = _drawCalls; }
+    void countFrameEnd() {
+        ++_frames;
+        _lastFrameDrawCalls = _drawCalls - _frameStartDrawCalls;
+    }
+    void countDrawCall() { ++_drawCalls; }
+
+private:
+    unsigned _frames = 0;
+    unsigned _drawCalls = 0;
+    unsigned _frameStartDrawCalls = 0;
+    unsigned _lastFrameDrawCalls = 0;
 };
+
+// Saves the last frame of the director's renderer (see Renderer::captureScreen); false with one
+// logged line when no renderer is set.
+bool captureScreen(const std::string& path);
+
+// The mapping from world space (design units, y up) to a target's pixels (y down) for the
+// director's view drawn into a target of `targetPixels`: the view's viewport scaled by the
+// target's size over the view's frame size. Without a view, one design unit is one pixel.
+struct PixelMapping {
+    float scaleX = 1.f, scaleY = 1.f;
+    float offsetX = 0.f, offsetY = 0.f;
+    float targetHeight = 0.f;
+
+    static PixelMapping forDirectorView(Size targetPixels);
+    Point toPixels(Point world) const {
+        return {offsetX + world.x * scaleX, targetHeight - (offsetY + world.y * scaleY)};
+    }
+};
+
+// The largest rectangle of the frame's aspect that fits in the window, centred (the letterbox),
+// in window pixels.
+Rect fitFrameInWindow(Size frame, Size window);
 
 }  // namespace gx

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 
 namespace gx {
 
@@ -67,6 +68,21 @@ void Director::setNextScene() {
     RefPtr<Scene> old = std::move(_runningScene);
     _runningScene = std::move(_nextScene);
     _nextScene = nullptr;
+    auto* endingFade = dynamic_cast<TransitionFade*>(old.get());
+    if (endingFade && endingFade->isFinished() && endingFade->getInScene() == _runningScene.get()) {
+        // The fade hands over the scene it has already entered.
+        old->onExit();
+        old->cleanup();
+        _runningScene->onEnterTransitionDidFinish();
+        return;
+    }
+    if (auto* fade = dynamic_cast<TransitionFade*>(_runningScene.get())) {
+        // The old scene goes on running under the fade, which ends it.
+        if (old) old->onExitTransitionDidStart();
+        fade->setOutScene(old.get());
+        fade->onEnter();
+        return;
+    }
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
@@ -77,6 +93,8 @@ void Director::setNextScene() {
 }
 
 void Director::dispatchTouch(TouchEvent::Code code, Touch& touch) {
+    // No input while a fade runs.
+    if (dynamic_cast<TransitionFade*>(_runningScene.get())) return;
     _eventDispatcher.dispatchTouch(code, touch, _runningScene.get());
 }
 

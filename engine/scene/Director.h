@@ -53,7 +53,9 @@ public:
 
     // The first scene; it starts running at the next frame.
     void runWithScene(Scene* scene);
-    // Ends the running scene and runs this one from the next frame.
+    // Ends the running scene and runs this one from the next frame. A TransitionFade (see
+    // Transition.h) runs in between and hands over to its scene; touches are not delivered
+    // while it runs.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
     // Frames run since start (or the last reset), counting only frames of a running loop.

@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace gx {
@@ -45,6 +46,17 @@ bool ColorLayer::init(Color4 color, float width, float height) {
     setColor(color.rgb());
     setOpacity(color.a);
     return true;
+}
+
+void ColorLayer::draw(Renderer& renderer, const Transform& nodeToWorld) {
+    if (_displayedOpacity == 0) return;
+    const Color4 color{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
+    const float w = _contentSize.width, h = _contentSize.height;
+    const Vertex corners[4] = {{nodeToWorld.apply({0, 0}), color},
+                               {nodeToWorld.apply({w, 0}), color},
+                               {nodeToWorld.apply({0, h}), color},
+                               {nodeToWorld.apply({w, h}), color}};
+    renderer.drawQuad(nullptr, corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 }  // namespace gx

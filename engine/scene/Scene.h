@@ -22,7 +22,8 @@ public:
     const char* getKind() const override { return "Layer"; }
 };
 
-// A layer filled with one colour (the colour and opacity of the node).
+// A layer filled with one colour (the colour and opacity of the node), drawn as its content
+// rectangle with straight-alpha blending.
 class ColorLayer : public Layer {
 public:
     static ColorLayer* create(Color4 color);
@@ -31,6 +32,7 @@ public:
     bool init(Color4 color);
     bool init(Color4 color, float width, float height);
     const char* getKind() const override { return "ColorLayer"; }
+    void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 };
 
 }  // namespace gx

@@ -1,0 +1,55 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace gx {
+
+void Renderer::drawQuad(Texture* texture, const Vertex corners[4], const BlendFunc& blend) {
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    drawTriangles(texture, corners, 4, kQuadIndices, 6, blend);
+}
+
+bool Renderer::captureScreen(const std::string& path) {
+    log("render: cannot capture \"%s\": this renderer keeps no pixels", path.c_str());
+    return false;
+}
+
+bool captureScreen(const std::string& path) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) {
+        log("render: cannot capture \"%s\": no renderer is set", path.c_str());
+        return false;
+    }
+    return renderer->captureScreen(path);
+}
+
+PixelMapping PixelMapping::forDirectorView(Size targetPixels) {
+    PixelMapping m;
+    m.targetHeight = targetPixels.height;
+    const View* view = Director::getInstance()->getView();
+    if (!view) return m;
+    const Size frame = view->getFrameSize();
+    const float fx = frame.width > 0 ? targetPixels.width / frame.width : 1.f;
+    const float fy = frame.height > 0 ? targetPixels.height / frame.height : 1.f;
+    const Rect viewport = view->getViewportRect();
+    // The viewport is centred in the frame, so its origin reads the same from the top or the
+    // bottom edge.
+    m.scaleX = view->getScale() * fx;
+    m.scaleY = view->getScale() * fy;
+    m.offsetX = viewport.origin.x * fx;
+    m.offsetY = viewport.origin.y * fy;
+    return m;
+}
+
+Rect fitFrameInWindow(Size frame, Size window) {
+    if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return {};
+    const float scale = std::min(window.width / frame.width, window.height / frame.height);
+    const float w = frame.width * scale;
+    const float h = frame.height * scale;
+    return {(window.width - w) / 2, (window.height - h) / 2, w, h};
+}
+
+}  // namespace gx

@@ -1,0 +1,279 @@
+#include "engine/render/SdlRenderTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace gx {
+
+namespace {
+
+SDL_BlendFactor toSdl(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One:
+            return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcColor:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DstColor:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// SDL's fixed modes for a renderer without custom blending, on straight-alpha pictures.
+SDL_BlendMode nearestFixedMode(const BlendFunc& blend) {
+    if (blend.dst == BlendFactor::Zero && blend.src == BlendFactor::One) return SDL_BLENDMODE_NONE;
+    if (blend.dst == BlendFactor::One) return SDL_BLENDMODE_ADD;
+    if ((blend.src == BlendFactor::DstColor && blend.dst == BlendFactor::Zero) ||
+        (blend.src == BlendFactor::Zero && blend.dst == BlendFactor::SrcColor))
+        return SDL_BLENDMODE_MOD;
+    return SDL_BLENDMODE_BLEND;
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+
+// True when the triangle's picture runs across its screen axes (texture u along screen y): a
+// sprite-sheet frame stored turned. SDL's software renderer draws two such triangles that
+// form a rectangle as a plain copy, losing the turn, so they go to it one at a time.
+bool texturesAcrossAxes(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+    const float e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
+    const float det = e1x * e2y - e2x * e1y;
+    if (det == 0) return false;
+    const float f1u = b.tex_coord.x - a.tex_coord.x, f1v = b.tex_coord.y - a.tex_coord.y;
+    const float f2u = c.tex_coord.x - a.tex_coord.x, f2v = c.tex_coord.y - a.tex_coord.y;
+    // M maps screen offsets to texture offsets: [f1 f2] = M [e1 e2].
+    const float m00 = (f1u * e2y - f2u * e1y) / det, m01 = (f2u * e1x - f1u * e2x) / det;
+    const float m10 = (f1v * e2y - f2v * e1y) / det, m11 = (f2v * e1x - f1v * e2x) / det;
+    return std::abs(m01) + std::abs(m10) > std::abs(m00) + std::abs(m11);
+}
+
+}  // namespace
+
+SdlRenderTarget::~SdlRenderTarget() { releaseRenderer(); }
+
+void SdlRenderTarget::releaseRenderer() {
+    for (auto& [texture, upload] : _uploads)
+        if (upload.handle) SDL_DestroyTexture(upload.handle);
+    _uploads.clear();
+    if (_white) SDL_DestroyTexture(_white);
+    if (_target) SDL_DestroyTexture(_target);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _white = nullptr;
+    _target = nullptr;
+    _renderer = nullptr;
+}
+
+bool SdlRenderTarget::attach(SDL_Renderer* renderer, Size framePixels) {
+    releaseRenderer();
+    _renderer = renderer;
+    if (!_renderer) return false;
+    // Custom blend modes are the sign of a GPU renderer; the software one refuses them.
+    _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!_white) {
+        log("render: cannot make textures: %s", SDL_GetError());
+        releaseRenderer();
+        return false;
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    SDL_UpdateTexture(_white, nullptr, white, 4);
+    const SDL_BlendMode probe =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _premultiplied = SDL_SetTextureBlendMode(_white, probe) == 0;
+    if (!resizeTarget(framePixels)) {
+        releaseRenderer();
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderTarget::resizeTarget(Size framePixels) {
+    const int w = std::max(1, static_cast<int>(framePixels.width + 0.5f));
+    const int h = std::max(1, static_cast<int>(framePixels.height + 0.5f));
+    SDL_Texture* target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        log("render: cannot make a %dx%d frame: %s", w, h, SDL_GetError());
+        return false;
+    }
+    if (_target) SDL_DestroyTexture(_target);
+    _target = target;
+    SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+    _framePixels = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+std::string SdlRenderTarget::getBackendName() const {
+    SDL_RendererInfo info;
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0) return "";
+    return info.name;
+}
+
+void SdlRenderTarget::beginFrame() {
+    countFrameBegin();
+    _inFrame = isReady();
+    if (!_inFrame) return;
+    _mapping = PixelMapping::forDirectorView(_framePixels);
+    SDL_SetRenderTarget(_renderer, _target);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+}
+
+void SdlRenderTarget::endFrame() {
+    if (_inFrame) presentTarget();
+    _inFrame = false;
+    countFrameEnd();
+    dropUnusedUploads();
+}
+
+void SdlRenderTarget::dropUnusedUploads() {
+    for (auto it = _uploads.begin(); it != _uploads.end();) {
+        if (it->second.texture->getReferenceCount() == 1) {
+            if (it->second.handle) SDL_DestroyTexture(it->second.handle);
+            it = _uploads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
+    Upload& upload = _uploads[texture];
+    if (!upload.texture) upload.texture = texture;
+    if (upload.handle && upload.generation == texture->getGeneration()) return upload.handle;
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    int oldW = 0, oldH = 0;
+    if (upload.handle) SDL_QueryTexture(upload.handle, nullptr, nullptr, &oldW, &oldH);
+    if (upload.handle && (oldW != w || oldH != h)) {
+        SDL_DestroyTexture(upload.handle);
+        upload.handle = nullptr;
+    }
+    if (!upload.handle) {
+        upload.handle = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!upload.handle) {
+            log("render: cannot upload \"%s\" (%dx%d): %s", texture->getPath().c_str(), w, h, SDL_GetError());
+            // Counted as done, so that a picture too big for the renderer is reported once.
+            upload.generation = texture->getGeneration();
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(upload.handle, SDL_ScaleModeLinear);
+    }
+    const std::vector<uint8_t>& pixels = texture->getPixels();
+    if (_premultiplied) {
+        std::vector<uint8_t> converted(pixels.size());
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const uint8_t a = pixels[i + 3];
+            converted[i] = premultiply(pixels[i], a);
+            converted[i + 1] = premultiply(pixels[i + 1], a);
+            converted[i + 2] = premultiply(pixels[i + 2], a);
+            converted[i + 3] = a;
+        }
+        SDL_UpdateTexture(upload.handle, nullptr, converted.data(), w * 4);
+    } else {
+        SDL_UpdateTexture(upload.handle, nullptr, pixels.data(), w * 4);
+    }
+    upload.generation = texture->getGeneration();
+    return upload.handle;
+}
+
+bool SdlRenderTarget::applyBlend(SDL_Texture* texture, const BlendFunc& blend, bool& premultiplyVertices) {
+    if (!_premultiplied) {
+        premultiplyVertices = false;
+        return SDL_SetTextureBlendMode(texture, nearestFixedMode(blend)) == 0;
+    }
+    // Pictures are premultiplied, so a source weighted by its alpha is already weighted: One.
+    premultiplyVertices = true;
+    const BlendFactor src = blend.src == BlendFactor::SrcAlpha ? BlendFactor::One : blend.src;
+    // The frame's alpha stays opaque: alpha is always composed "over".
+    const SDL_BlendMode mode =
+        SDL_ComposeCustomBlendMode(toSdl(src), toSdl(blend.dst), SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    return SDL_SetTextureBlendMode(texture, mode) == 0;
+}
+
+void SdlRenderTarget::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                    int indexCount, const BlendFunc& blend) {
+    countDrawCall();
+    if (!_inFrame || vertexCount <= 0 || indexCount <= 0) return;
+    GX_ASSERT(indexCount % 3 == 0, "drawTriangles needs three indices per triangle");
+    for (int i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            GX_ASSERT(false, "drawTriangles index out of range");
+            return;
+        }
+    }
+    SDL_Texture* handle = texture ? uploadedHandle(texture) : _white;
+    if (!handle) return;
+    bool premultiplyVertices = false;
+    if (!applyBlend(handle, blend, premultiplyVertices)) return;
+    _scratch.resize(static_cast<size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        const Point p = _mapping.toPixels(v.position);
+        SDL_Vertex& out = _scratch[static_cast<size_t>(i)];
+        out.position = {p.x, p.y};
+        if (premultiplyVertices)
+            out.color = {premultiply(v.color.r, v.color.a), premultiply(v.color.g, v.color.a),
+                         premultiply(v.color.b, v.color.a), v.color.a};
+        else
+            out.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        out.tex_coord = texture ? SDL_FPoint{v.u, v.v} : SDL_FPoint{0.5f, 0.5f};
+    }
+    if (!_premultiplied && texture) {
+        bool across = false;
+        for (int i = 0; i + 2 < indexCount && !across; i += 3)
+            across = texturesAcrossAxes(_scratch[static_cast<size_t>(indices[i])],
+                                        _scratch[static_cast<size_t>(indices[i + 1])],
+                                        _scratch[static_cast<size_t>(indices[i + 2])]);
+        if (across) {
+            for (int i = 0; i + 2 < indexCount; i += 3)
+                SDL_RenderGeometry(_renderer, handle, _scratch.data(), vertexCount, indices + i, 3);
+            return;
+        }
+    }
+    SDL_RenderGeometry(_renderer, handle, _scratch.data(), vertexCount, indices, indexCount);
+}
+
+bool SdlRenderTarget::readPixels(Image& out) {
+    if (!isReady()) return false;
+    const int w = static_cast<int>(_framePixels.width), h = static_cast<int>(_framePixels.height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, _target);
+    const int result = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+    SDL_SetRenderTarget(_renderer, previous);
+    if (result != 0) return false;
+    return out.initWithRGBA(std::move(pixels), w, h);
+}
+
+bool SdlRenderTarget::captureScreen(const std::string& path) {
+    Image image;
+    if (!readPixels(image)) {
+        log("render: cannot capture \"%s\": the frame cannot be read back", path.c_str());
+        return false;
+    }
+    if (!image.saveToFile(path)) {
+        log("render: cannot save the capture to \"%s\"", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gx

@@ -1,0 +1,149 @@
+// Image decode and save, and the texture cache built on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTestSupport.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+using gx::Color4;
+
+gx::Image checkerWithAlpha() {
+    // 8 x 4: opaque red and half-transparent blue squares.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool red = ((x / 2) + (y / 2)) % 2 == 0;
+            const uint8_t px[4] = {static_cast<uint8_t>(red ? 255 : 0), 0, static_cast<uint8_t>(red ? 0 : 255),
+                                   static_cast<uint8_t>(red ? 255 : 128)};
+            pixels.insert(pixels.end(), px, px + 4);
+        }
+    gx::Image image;
+    image.initWithRGBA(pixels, 8, 4);
+    return image;
+}
+
+using ImageTest = gxtest::RenderTest;
+
+TEST_F(ImageTest, SavedPicturesReadBackByTheirFormat) {
+    struct Case {
+        const char* name;
+        bool keepsAlpha;
+        int tolerance;  // JPEG is lossy
+    };
+    const Case cases[] = {{"out.png", true, 0}, {"out.jpg", false, 40}, {"OUT.JPEG", false, 40}};
+    const gx::Image original = checkerWithAlpha();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(original.saveToFile(file(c.name))) << c.name;
+        gx::Image read;
+        ASSERT_TRUE(read.initWithFile(file(c.name))) << c.name;
+        ASSERT_EQ(read.getWidth(), 8);
+        ASSERT_EQ(read.getHeight(), 4);
+        const uint8_t* red = &read.getPixels()[0];
+        const uint8_t* blue = &read.getPixels()[(1 * 8 + 2) * 4];
+        EXPECT_NEAR(red[0], 255, c.tolerance) << c.name;
+        EXPECT_NEAR(blue[2], c.keepsAlpha ? 255 : 128, c.tolerance + 2) << c.name;
+        EXPECT_EQ(blue[3], c.keepsAlpha ? 128 : 255) << c.name;
+    }
+}
+
+TEST_F(ImageTest, SaveRefusesWhatItCannotWrite) {
+    const gx::Image picture = checkerWithAlpha();
+    EXPECT_FALSE(picture.saveToFile(file("out.bmp")));
+    EXPECT_FALSE(picture.saveToFile(file("missing-folder/out.png")));
+    EXPECT_FALSE(gx::Image().saveToFile(file("empty.png")));
+    EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(file("empty.png")));
+}
+
+TEST_F(ImageTest, DecodeFailsCleanlyOnBadInput) {
+    const gx::Image picture = checkerWithAlpha();
+    ASSERT_TRUE(picture.saveToFile(file("good.png")));
+    std::string png;
+    ASSERT_TRUE(gx::readWholeFile(file("good.png"), png));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text", "not a picture at all"},
+        {"truncated PNG", png.substr(0, png.size() / 2)},
+        {"PNG signature only", png.substr(0, 8)},
+    };
+    for (const Case& c : cases) {
+        gx::Image image;
+        EXPECT_FALSE(image.initWithData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.what;
+        EXPECT_TRUE(image.isEmpty()) << c.what;
+    }
+    gx::Image image;
+    EXPECT_FALSE(image.initWithFile(file("nowhere.png")));
+    EXPECT_FALSE(image.initWithRGBA(std::vector<uint8_t>(10), 2, 2));
+}
+
+TEST_F(ImageTest, CacheKeepsOneTexturePerFile) {
+    gxtest::writeSolid(file("a.png"), 4, 2, {10, 20, 30, 255});
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    gx::Texture* texture = cache.addImage("a.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 4);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(texture->getContentSize(), gx::Size(4, 2));
+    EXPECT_EQ(texture->getPath(), file("a.png"));
+    // The same file by its full path is the same texture.
+    EXPECT_EQ(cache.addImage(file("a.png")), texture);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), texture);
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+}
+
+TEST_F(ImageTest, CacheRemoveAndReload) {
+    gxtest::writeSolid(file("a.png"), 4, 2, {10, 20, 30, 255});
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    gx::RefPtr<gx::Texture> held = cache.addImage("a.png");
+
+    // Reload puts the file's new pixels into the same texture.
+    gxtest::writeSolid(file("a.png"), 4, 2, {200, 0, 0, 255});
+    const unsigned generation = held->getGeneration();
+    cache.reloadTexture("a.png");
+    EXPECT_EQ(cache.addImage("a.png"), held.get());
+    EXPECT_EQ(held->getPixels()[0], 200);
+    EXPECT_GT(held->getGeneration(), generation);
+
+    // Removing drops the cache's reference only; the next add decodes again.
+    cache.removeTexture("a.png");
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(held->getPixels()[0], 200);
+    gx::Texture* again = cache.addImage("a.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held.get());
+
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(ImageTest, CacheReportsMissingAndUndecodableFilesOnce) {
+    gxtest::writeText(file("broken.png"), "this is not a PNG");
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    for (const char* name : {"missing.png", "broken.png"}) {
+        gx::LogCapture capture;
+        EXPECT_EQ(cache.addImage(name), nullptr) << name;
+        ASSERT_EQ(capture.lines().size(), 1u) << name;
+        EXPECT_NE(capture.lines()[0].find("texture:"), std::string::npos);
+    }
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+
+    // A failed reload keeps the old picture.
+    gxtest::writeSolid(file("ok.png"), 2, 2, {1, 2, 3, 255});
+    gx::Texture* texture = cache.addImage("ok.png");
+    gxtest::writeText(file("ok.png"), "garbage now");
+    gx::LogCapture capture;
+    cache.reloadTexture("ok.png");
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(texture->getPixels()[0], 1);
+}
+
+}  // namespace
