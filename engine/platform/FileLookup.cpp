@@ -67,24 +67,32 @@ FileLookup& FileLookup::getInstance() {
     return instance;
 }
 
-void FileLookup::setResourceRoot(const std::string& dir) { _resourceRoot = withTrailingSlash(dir); }
+void FileLookup::setResourceRoot(const std::string& dir) {
+    _resourceRoot = withTrailingSlash(dir);
+    _foundPaths.clear();
+}
 
 void FileLookup::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
     for (const auto& path : paths) addSearchPath(path);
 }
 
-void FileLookup::addSearchPath(const std::string& path) { _searchPaths.push_back(withTrailingSlash(path)); }
+void FileLookup::addSearchPath(const std::string& path) {
+    _searchPaths.push_back(withTrailingSlash(path));
+    _foundPaths.clear();
+}
 
 std::string FileLookup::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (isAbsolute(name)) return exists(name) ? name : std::string();
+    if (auto it = _foundPaths.find(name); it != _foundPaths.end()) return it->second;
+    auto found = [&](std::string path) { return _foundPaths[name] = std::move(path); };
     for (const auto& dir : _searchPaths) {
         std::string candidate = (isAbsolute(dir) ? dir : _resourceRoot + dir) + name;
-        if (exists(candidate)) return candidate;
+        if (exists(candidate)) return found(std::move(candidate));
     }
     std::string candidate = _resourceRoot + name;
-    return exists(candidate) ? candidate : std::string();
+    return exists(candidate) ? found(std::move(candidate)) : std::string();
 }
 
 bool FileLookup::isFileExist(const std::string& name) const {
@@ -126,6 +134,7 @@ void FileLookup::setWritablePath(const std::string& dir) { _writablePathOverride
 void FileLookup::reset() {
     _resourceRoot.clear();
     _searchPaths.clear();
+    _foundPaths.clear();
     _writablePathOverride.clear();
     _createdWritablePath.clear();
     _failedWritablePath.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gx {
@@ -54,6 +55,9 @@ private:
 
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
+    // Resource names already found, so that drawing a picture does not ask the disk each time;
+    // forgotten whenever the root or the search paths change. Names not found are not kept.
+    mutable std::unordered_map<std::string, std::string> _foundPaths;
     std::string _writablePathOverride;
     // The writable folder last made sure of, and the last one that could not be created (so
     // that its failure is logged once).

@@ -45,7 +45,7 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
 }
 
 // The full path of a usable font for the file: the file itself, else the fallback (one line
-// logged). "" when neither opens.
+// logged unless no font was named). "" when neither opens.
 std::string resolveFont(const std::string& fontFile, int probeSize) {
     const std::string full = FileLookup::getInstance().fullPathForFilename(fontFile);
     if (!full.empty() && openFont(full, probeSize)) return full;
@@ -53,7 +53,9 @@ std::string resolveFont(const std::string& fontFile, int probeSize) {
         log("label: font \"%s\" and the fallback %s cannot be opened", fontFile.c_str(), kFallbackFont);
         return "";
     }
-    log("label: font \"%s\" is %s; using DejaVuSans", fontFile.c_str(), full.empty() ? "missing" : "unreadable");
+    // No font named means the default one: nothing to report.
+    if (!fontFile.empty())
+        log("label: font \"%s\" is %s; using DejaVuSans", fontFile.c_str(), full.empty() ? "missing" : "unreadable");
     return kFallbackFont;
 }
 

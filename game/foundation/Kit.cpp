@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/base/Log.h"
+#include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -168,4 +171,23 @@ std::vector<gx::Point> Kit::convertPolyLine(const gx::ValueMap& object) {
         points.emplace_back(x + member(p, "x").asFloat(), y - member(p, "y").asFloat());
     }
     return points;
+}
+
+void Kit::loadResource(const std::string& file) {
+    const std::string text = gx::FileLookup::getInstance().getStringFromFile(file);
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+        gx::log("kit: resource list \"%s\" is missing or not a JSON object", file.c_str());
+        return;
+    }
+    auto sheets = doc.FindMember("plish");
+    if (sheets == doc.MemberEnd() || !sheets->value.IsArray()) {
+        gx::log("kit: resource list \"%s\" has no \"plish\" array", file.c_str());
+        return;
+    }
+    for (const auto& sheet : sheets->value.GetArray())
+        if (sheet.IsString())
+            gx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+                std::string(sheet.GetString(), sheet.GetStringLength()));
 }

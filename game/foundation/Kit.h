@@ -53,4 +53,10 @@ public:
     // The points of an editor polyline object ("x", "y", "polylinePoints" with "x" and "y"):
     // (x + point x, y - point y), in order.
     static std::vector<gx::Point> convertPolyLine(const gx::ValueMap& object);
+
+    // Reads the text file (through the search paths) as a JSON object and loads every sprite
+    // sheet named in its "plish" array into the sprite-frame cache. A missing file, text that is
+    // not such an object, or a member of another shape loads nothing (one logged line); array
+    // elements that are not strings are skipped.
+    static void loadResource(const std::string& file);
 };
