@@ -1,0 +1,235 @@
+#include "bridge/TukUtils.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+#include "app/Config.h"
+#include "bridge/TukPlatform.h"
+#include "engine/platform/FileLookup.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+TukUtils* TukUtils::m_sIntance = nullptr;
+
+namespace {
+
+constexpr size_t kWindow = 32768;  // zlib output per call
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Index(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+gx::Value titled(const std::string& title, const std::string& message) {
+    gx::ValueMap params;
+    params["title"] = title;
+    params["message"] = message;
+    return gx::Value(std::move(params));
+}
+
+gx::Value imageAndText(const std::string& image, const std::string& text) {
+    gx::ValueMap params;
+    params["image"] = image;
+    params["text"] = text;
+    return gx::Value(std::move(params));
+}
+
+// Shared pictures go where other applications can read them: the shared storage on the phone,
+// the writable folder on the desktop.
+std::string shareFolder() {
+#ifdef __ANDROID__
+    return "/sdcard/";
+#else
+    return gx::FileLookup::getInstance().getWritablePath();
+#endif
+}
+
+// The picture's path in the share folder, copied there from the resources when missing.
+std::string sharedPicture(const std::string& imageName) {
+    std::string path = shareFolder() + imageName;
+    if (!gx::FileLookup::getInstance().isFileExist(path)) {
+        gx::Image image;
+        if (image.initWithFile(imageName)) image.saveToFile(path);
+    }
+    return path;
+}
+
+}  // namespace
+
+TukUtils::TukUtils() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+TukUtils* TukUtils::getInstance() {
+    if (!m_sIntance) m_sIntance = new TukUtils();
+    return m_sIntance;
+}
+
+void TukUtils::alert(const std::string& title, const std::string& message) {
+    sendMessageWithParams("alert", titled(title, message));
+}
+
+void TukUtils::rateAlert(const std::string& title, const std::string& message) {
+    sendMessageWithParams("rateAlert", titled(title, message));
+}
+
+void TukUtils::rateGame() { TukPlatform::rate(); }
+
+std::string TukUtils::compress(const std::string& text) {
+    return base64_compress_string(zLib_compress_string(text, Z_BEST_COMPRESSION));
+}
+
+std::string TukUtils::deCompress(const std::string& text) {
+    return zLib_decompress_string(base64_decompress_string(text));
+}
+
+void TukUtils::shareThisScreen(const std::string& text, const std::string& fileName) {
+    shareText = text;
+    const std::string path = gx::FileLookup::getInstance().getWritablePath() + fileName;
+    shareThisScreenFinished(gx::captureScreen(path), path);
+}
+
+void TukUtils::shareThisScreenFinished(bool succeeded, const std::string& path) {
+    if (succeeded) sendMessageWithParams("shareIntend", imageAndText(path, shareText));
+}
+
+void TukUtils::shareImage(const std::string& text, const std::string& imageName) {
+    sendMessageWithParams("shareIntend", imageAndText(sharedPicture(imageName), text));
+}
+
+void TukUtils::shareTwitter(const std::string& text, const std::string& imageName, const std::string& link) {
+    sendMessageWithParams("shareTwitter", imageAndText(sharedPicture(imageName), text + link));
+}
+
+void TukUtils::shareFacebook() {
+    gx::ValueMap params;
+    params["url"] = "market://details?id=" + Config::GAME_PACKAGE_NAME;
+    params["text"] = "";
+    sendMessageWithParams("shareFacebook", gx::Value(std::move(params)));
+}
+
+void TukUtils::inviteFacebook(const NDKCallback& callback) {
+    NDKHelper::addSelector("TukFacebook", "facebookSendRequestSuccess", callback, nullptr);
+    gx::ValueMap params;
+    params["title"] = "You're Invited";
+    params["message"] = "CLICK HERE to play " + Config::APP_NAME + " with me!";
+    params["data"] = "invite";
+    params["to"] = "";
+    sendMessageWithParams("facebookSendRequest", gx::Value(std::move(params)));
+}
+
+void TukUtils::deleteAllLocalData() { sendMessageWithParams("deleteAllLocalData", gx::Value()); }
+
+bool TukUtils::isNetworkAvailable() { return TukPlatform::isNetworkAvailable(); }
+
+std::string TukUtils::getDeviceId() { return TukPlatform::getDeviceId(); }
+
+void TukUtils::exitAlert() {}
+
+void TukUtils::setMyDeviceId(const std::string&) {}
+
+std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
+    z_stream stream{};
+    if (deflateInit(&stream, level) != Z_OK) throw std::runtime_error("deflateInit failed while compressing.");
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    size_t remaining = text.size();
+    std::string out;
+    char window[kWindow];
+    int result;
+    do {
+        // zlib counts input in uInt: hand over what fits, the rest on later calls.
+        if (stream.avail_in == 0 && remaining > 0) {
+            stream.avail_in = static_cast<uInt>(remaining > UINT_MAX ? UINT_MAX : remaining);
+            remaining -= stream.avail_in;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(window);
+        stream.avail_out = sizeof window;
+        result = deflate(&stream, remaining > 0 ? Z_NO_FLUSH : Z_FINISH);
+        out.append(window, sizeof window - stream.avail_out);
+    } while (result == Z_OK);
+    const std::string message = stream.msg ? stream.msg : "";
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("Exception during zlib compression: (" + std::to_string(result) + ") " + message);
+    return out;
+}
+
+std::string TukUtils::zLib_decompress_string(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    size_t remaining = bytes.size();
+    std::string out;
+    char window[kWindow];
+    int result;
+    do {
+        if (stream.avail_in == 0 && remaining > 0) {
+            stream.avail_in = static_cast<uInt>(remaining > UINT_MAX ? UINT_MAX : remaining);
+            remaining -= stream.avail_in;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(window);
+        stream.avail_out = sizeof window;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(window, sizeof window - stream.avail_out);
+    } while (result == Z_OK);
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+std::string TukUtils::base64_compress_string(const std::string& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        unsigned group = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += kAlphabet[(group >> 6) & 63];
+        out += kAlphabet[group & 63];
+    }
+    const size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        unsigned group = p[i] << 16;
+        if (rest == 2) group |= p[i + 1] << 8;
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string TukUtils::base64_decompress_string(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned group = 0;
+    int count = 0;
+    for (unsigned char c : text) {
+        const int index = base64Index(c);
+        if (index < 0) break;  // "=" or a character outside the alphabet ends the data
+        group = (group << 6) | static_cast<unsigned>(index);
+        if (++count == 4) {
+            out += static_cast<char>((group >> 16) & 0xFF);
+            out += static_cast<char>((group >> 8) & 0xFF);
+            out += static_cast<char>(group & 0xFF);
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) {
+        out += static_cast<char>((group >> 4) & 0xFF);
+    } else if (count == 3) {
+        out += static_cast<char>((group >> 10) & 0xFF);
+        out += static_cast<char>((group >> 2) & 0xFF);
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+// TukGameServices: the platform's leaderboards and achievements, each request one message of
+// the native bridge; nothing comes back.
+#pragma once
+
+#include <string>
+
+class TukGameServices {
+public:
+    // The singleton, created on first use and never destroyed.
+    static TukGameServices* getInstance();
+    virtual ~TukGameServices() = default;
+
+    // Sends "submitScore" only for a score above 0.
+    void submitScore(const std::string& leaderBoardName, int score);
+    // Opens the board ("All": every board).
+    void showLeaderBoardIntent(const std::string& leaderBoardName);
+    void unlockAchievement(const std::string& achievementName);
+    void showAchievementIntent();
+    void connect();
+
+private:
+    TukGameServices() = default;
+    static TukGameServices* m_sIntance;
+};

@@ -1,0 +1,39 @@
+// HostLeaderboard: the desktop's local leaderboard and achievements, kept as one JSON file in
+// the writable folder: {"scores": {BOARD: BEST, ...}, "achievements": [NAME, ...]}. Read on
+// first use; every change is written atomically. A corrupt file is kept aside (".corrupt")
+// with one logged line and the boards start empty.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class HostLeaderboard {
+public:
+    // `path` is read when first needed, so that the writable folder may be set later.
+    explicit HostLeaderboard(std::string path) : _path(std::move(path)) {}
+
+    // Keeps the better of the stored and the new score; true when the new one is better.
+    bool submit(const std::string& board, int64_t score);
+    // True when the achievement was not unlocked before.
+    bool unlock(const std::string& achievement);
+    // The best score of each board, by board name.
+    const std::map<std::string, int64_t>& scores();
+    // In the order they were unlocked.
+    const std::vector<std::string>& achievements();
+    const std::string& path() const { return _path; }
+
+private:
+    void load();
+    void save();
+
+    std::string _path;
+    bool _loaded = false;
+    std::map<std::string, int64_t> _scores;
+    std::vector<std::string> _achievements;
+};
+
+}  // namespace host
