@@ -12,6 +12,33 @@ void Renderer::drawQuad(Texture* texture, const Vertex corners[4], const BlendFu
     drawTriangles(texture, corners, 4, kQuadIndices, 6, blend);
 }
 
+void Renderer::pushClip(const Rect& worldRect) {
+    Rect limit = worldRect;
+    if (!_clips.empty()) {
+        const Rect& outer = _clips.back();
+        const float left = std::max(limit.getMinX(), outer.getMinX());
+        const float bottom = std::max(limit.getMinY(), outer.getMinY());
+        const float right = std::min(limit.getMaxX(), outer.getMaxX());
+        const float top = std::min(limit.getMaxY(), outer.getMaxY());
+        limit = {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+    }
+    _clips.push_back(limit);
+    applyClip(&_clips.back());
+}
+
+void Renderer::popClip() {
+    GX_ASSERT(!_clips.empty(), "popClip without pushClip");
+    if (_clips.empty()) return;
+    _clips.pop_back();
+    applyClip(_clips.empty() ? nullptr : &_clips.back());
+}
+
+void Renderer::resetClips() {
+    if (_clips.empty()) return;
+    _clips.clear();
+    applyClip(nullptr);
+}
+
 bool Renderer::captureScreen(const std::string& path) {
     log("render: cannot capture \"%s\": this renderer keeps no pixels", path.c_str());
     return false;

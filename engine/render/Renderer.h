@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/BlendFunc.h"
 #include "engine/base/Color.h"
@@ -40,6 +41,12 @@ public:
     // top-right.
     void drawQuad(Texture* texture, const Vertex corners[4], const BlendFunc& blend);
 
+    // Clipping: drawing keeps to the intersection of the rectangles pushed (world space, design
+    // units, axis-aligned); popClip goes back to the previous limit. Pushes and pops pair up
+    // within a frame; beginFrame starts without a limit.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+
     // Saves the last finished frame as PNG or JPEG (chosen by the file name's extension).
     // False, with one logged line, when the back end has no pixels or the file cannot be written.
     virtual bool captureScreen(const std::string& path);
@@ -51,6 +58,11 @@ public:
     unsigned getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
 
 protected:
+    // Back ends that clip override this: called with the current limit, or null for none.
+    virtual void applyClip(const Rect*) {}
+    // Back ends call this from beginFrame.
+    void resetClips();
+
     // Back ends call these to keep the counters.
     void countFrameBegin() { _frameStartDrawCalls = _drawCalls; }
     void countFrameEnd() {
@@ -60,6 +72,7 @@ protected:
     void countDrawCall() { ++_drawCalls; }
 
 private:
+    std::vector<Rect> _clips;
     unsigned _frames = 0;
     unsigned _drawCalls = 0;
     unsigned _frameStartDrawCalls = 0;

@@ -131,6 +131,9 @@ void SdlRenderTarget::beginFrame() {
     if (!_inFrame) return;
     _mapping = PixelMapping::forDirectorView(_framePixels);
     SDL_SetRenderTarget(_renderer, _target);
+    resetClips();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clippedAway = false;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
@@ -193,6 +196,27 @@ SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
     return upload.handle;
 }
 
+void SdlRenderTarget::applyClip(const Rect* worldRect) {
+    if (!_renderer) return;
+    _clippedAway = false;
+    if (!worldRect) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    // y flips: the world rectangle's top edge is the pixel rectangle's first row.
+    const Point topLeft = _mapping.toPixels({worldRect->getMinX(), worldRect->getMaxY()});
+    const Point bottomRight = _mapping.toPixels({worldRect->getMaxX(), worldRect->getMinY()});
+    const int x0 = static_cast<int>(std::floor(topLeft.x + 0.5f)), y0 = static_cast<int>(std::floor(topLeft.y + 0.5f));
+    const int x1 = static_cast<int>(std::floor(bottomRight.x + 0.5f));
+    const int y1 = static_cast<int>(std::floor(bottomRight.y + 0.5f));
+    if (x1 <= x0 || y1 <= y0) {
+        _clippedAway = true;
+        return;
+    }
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(_renderer, &rect);
+}
+
 bool SdlRenderTarget::applyBlend(SDL_Texture* texture, const BlendFunc& blend, bool& premultiplyVertices) {
     if (!_premultiplied) {
         premultiplyVertices = false;
@@ -211,7 +235,7 @@ bool SdlRenderTarget::applyBlend(SDL_Texture* texture, const BlendFunc& blend, b
 void SdlRenderTarget::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                     int indexCount, const BlendFunc& blend) {
     countDrawCall();
-    if (!_inFrame || vertexCount <= 0 || indexCount <= 0) return;
+    if (!_inFrame || _clippedAway || vertexCount <= 0 || indexCount <= 0) return;
     GX_ASSERT(indexCount % 3 == 0, "drawTriangles needs three indices per triangle");
     for (int i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || indices[i] >= vertexCount) {

@@ -53,6 +53,7 @@ protected:
     bool resizeTarget(Size framePixels);
     // Called by endFrame once the frame is in the target (the window copies it to the screen).
     virtual void presentTarget() {}
+    void applyClip(const Rect* worldRect) override;
     void releaseRenderer();
 
     SDL_Renderer* _renderer = nullptr;
@@ -71,6 +72,8 @@ private:
 
     bool _premultiplied = false;
     bool _inFrame = false;
+    // The clip limit covers no pixel: nothing is drawn until it changes.
+    bool _clippedAway = false;
     PixelMapping _mapping;
     std::unordered_map<Texture*, Upload> _uploads;
     std::vector<SDL_Vertex> _scratch;

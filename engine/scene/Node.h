@@ -123,7 +123,7 @@ public:
 
     // Drawing. visit draws the visible subtree in order: children below z-order 0, the node,
     // then the other children; draw paints the node alone (a plain node paints nothing).
-    void visit(Renderer& renderer, const Transform& parentToWorld);
+    virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld);
 
     // Lifecycle, called by the tree when the node joins or leaves the running scene.

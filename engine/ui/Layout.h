@@ -1,6 +1,5 @@
-// Layout: the plain container widget. It may fill its box with a background colour; its
-// clipping flag is kept for the game to read and makes touches outside the box miss the widgets
-// inside it (drawing is not clipped).
+// Layout: the plain container widget. It may fill its box with a background colour; with
+// clipping on (always for scroll views), what lies outside its box is neither drawn nor touched.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -23,6 +22,7 @@ public:
     bool isClippingEnabled() const { return _clipping; }
 
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+    void visit(Renderer& renderer, const Transform& parentToWorld) override;
     const char* getKind() const override { return "Layout"; }
 
 protected:

@@ -9,6 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -374,6 +376,37 @@ TEST_P(DrawPixelTest, ResolutionPoliciesMapTheDesignOntoTheFrame) {
             EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.expected, 6))
                 << (c.policy == gx::ResolutionPolicy::NoBorder ? "no border " : "show all ") << p.x << "," << p.y;
     }
+}
+
+TEST_P(DrawPixelTest, ScrollViewsAndClippingLayoutsDrawOnlyInsideTheirBox) {
+    gx::Scene* scene = start();
+    // A 100 x 100 scroll view at (50, 50) whose content, a 300 x 300 red square, overflows it.
+    gx::ScrollView* view = gx::ScrollView::create();
+    view->setContentSize({100, 100});
+    view->setPosition(50, 50);
+    view->setInnerContainerSize({300, 300});
+    scene->addChild(view);
+    gx::Sprite* content = solidSprite("big.png", 300, 300, kRed, {150, 150});
+    view->getInnerContainer()->addChild(content);
+    // Nested: a clipping layout at (60, 60) inside the view's box sticks out of it.
+    gx::Layout* inner = gx::Layout::create();
+    inner->setClippingEnabled(true);
+    inner->setContentSize({200, 20});
+    inner->setPosition(60, 60);
+    inner->addChild(solidSprite("green.png", 400, 400, kGreen, {0, 0}));
+    scene->addChild(inner);
+    gxtest::runFrames(1);
+    // Design (x, y) is pixel (x, 640 - y).
+    EXPECT_TRUE(colorNear(pixel(100, 640 - 100), kRed));
+    EXPECT_TRUE(colorNear(pixel(40, 640 - 100), kBlack)) << "left of the view";
+    EXPECT_TRUE(colorNear(pixel(100, 640 - 160), kBlack)) << "above the view";
+    EXPECT_TRUE(colorNear(pixel(100, 640 - 70), kGreen));
+    EXPECT_TRUE(colorNear(pixel(100, 640 - 90), kRed)) << "above the layout's box";
+    EXPECT_TRUE(colorNear(pixel(255, 640 - 70), kGreen)) << "past the view: the layout is the view's sibling";
+    EXPECT_TRUE(colorNear(pixel(265, 640 - 70), kBlack)) << "past the layout's box";
+    inner->setClippingEnabled(false);
+    gxtest::runFrames(1);
+    EXPECT_TRUE(colorNear(pixel(200, 640 - 200), kGreen)) << "without clipping everything draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DrawPixelTest,
