@@ -1,5 +1,6 @@
 // The cost of building a screen from a cached layout, as the layout cache does on every
-// request: a tree of a menu's size (40 nodes: buttons, sprites, texts, a bar, a list, with a
+// request: the game's main menu (resources/cos/menu.csb) through Factory::getNodeCSB, and a
+// made-up tree of a menu's size (40 nodes: buttons, sprites, texts, a bar, a list, with a
 // timeline of 12 tracks) built from its bytes, plus a clone of its timeline run on the root.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "foundation/Factory.h"
 
 namespace {
 
@@ -93,6 +95,38 @@ const std::vector<uint8_t>& menuBytes() {
     }();
     return bytes;
 }
+
+// The game's main menu from the layout cache: Factory::getNodeCSB("cos/menu.csb") with its bytes
+// (and the sheets it lists) loaded before timing, the tree and the autorelease pool freed each
+// time.
+void BM_FactoryMenuCSB(benchmark::State& state) {
+    gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
+    Factory* factory = Factory::getInstance();
+    gx::Node* first = factory->getNodeCSB("cos/menu.csb");
+    if (!first) {
+        gx::log("bench: cannot build cos/menu.csb");
+        std::abort();
+    }
+    int nodes = 0;
+    std::vector<gx::Node*> open{first};
+    while (!open.empty()) {
+        gx::Node* n = open.back();
+        open.pop_back();
+        ++nodes;
+        for (gx::Node* child : n->getChildren()) open.push_back(child);
+    }
+    first->stopAllActions();
+    gx::AutoreleasePool::getInstance().drain();
+    for (auto _ : state) {
+        gx::Node* root = factory->getNodeCSB("cos/menu.csb");
+        benchmark::DoNotOptimize(root);
+        root->stopAllActions();
+        gx::AutoreleasePool::getInstance().drain();
+    }
+    state.counters["nodes"] = nodes;
+    state.counters["bytes"] = static_cast<double>(factory->getDataCSB("cos/menu.csb").size());
+}
+BENCHMARK(BM_FactoryMenuCSB)->Unit(benchmark::kMicrosecond);
 
 // What Factory::getNodeCSB does with cached bytes: the tree, the timeline, its clone run on the
 // root. Freeing the tree (and the autorelease pool) is counted too.

@@ -1,138 +1,98 @@
-// The cost of drawing a menu-like frame offscreen (720 x 960): a full-screen background, 30
-// sprites from a sheet (some stored turned, some rotated, tinted or additive) and three labels,
-// through the scene graph and the renderer, beside raw SDL2 calls drawing the same textures at
-// the same places on the same SDL renderer. Prints both and their ratio (ours / raw).
+// The cost of drawing the main menu (resources/cos/menu.csb, as the game builds it) offscreen at
+// 720 x 960, through the scene graph and the renderer, beside raw SDL2 calls drawing the same
+// triangles on the same SDL renderer: the raw case records what our renderer submits for one
+// frame of the menu (textures, pixel positions, colours, blending) and replays it with plain
+// SDL_RenderGeometry calls, no scene graph. Prints both and their ratio (ours / raw).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
-#include "engine/render/Label.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "foundation/Factory.h"
 
 namespace {
 
 constexpr int kFrameW = 720, kFrameH = 960;
-// The 720 x 1280 design shown with no border on 720 x 960: scale 1, the bottom 160 units cut.
-constexpr float kDesignCut = 160.f;
-constexpr int kCell = 128;
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kMenu = "cos/menu.csb";
 
-// The sheet: eight 128 x 128 frames in a 1024 x 256 page; frames 4..7 are stored turned.
-struct SheetFrame {
-    int x, y;
-    bool rotated;
-};
-const SheetFrame kFrames[8] = {{0, 0, false},  {128, 0, false}, {256, 0, false}, {384, 0, false},
-                               {512, 0, true}, {640, 0, true},  {768, 0, true},  {896, 0, true}};
+// The offscreen renderer, keeping a copy of every draw call while `recording` is set.
+class RecordingRenderer : public gx::OffscreenRenderer {
+public:
+    using gx::OffscreenRenderer::OffscreenRenderer;
 
-struct Placement {
-    int frame;
-    float x, y;  // design units
-    float rotation;
-    uint8_t r, g, b;
-    bool additive;
-};
+    struct Call {
+        gx::RefPtr<gx::Texture> texture;
+        std::vector<gx::Vertex> vertices;
+        std::vector<int> indices;
+        gx::BlendFunc blend;
+    };
 
-std::vector<Placement> placements() {
-    std::vector<Placement> out;
-    for (int i = 0; i < 30; ++i) {
-        Placement p;
-        p.frame = i % 8;
-        p.x = 80.f + static_cast<float>((i % 6) * 112);
-        p.y = kDesignCut + 100.f + static_cast<float>((i / 6) * 170);
-        p.rotation = i % 3 == 0 ? static_cast<float>(i * 17 % 360) : 0.f;
-        p.r = 255;
-        p.g = static_cast<uint8_t>(i % 4 == 1 ? 128 : 255);
-        p.b = static_cast<uint8_t>(i % 4 == 1 ? 64 : 255);
-        p.additive = i % 5 == 2;
-        out.push_back(p);
+    void drawTriangles(gx::Texture* texture, const gx::Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, const gx::BlendFunc& blend) override {
+        if (recording && vertexCount > 0 && indexCount > 0)
+            calls.push_back({texture, std::vector<gx::Vertex>(vertices, vertices + vertexCount),
+                             std::vector<int>(indices, indices + indexCount), blend});
+        gx::OffscreenRenderer::drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
-    return out;
-}
 
-const char* kTexts[3] = {"PLAY", "STORE", "Best 1234"};
-const float kTextY[3] = {kDesignCut + 800.f, kDesignCut + 700.f, kDesignCut + 880.f};
-
-void writePictures(const std::string& dir) {
-    std::vector<uint8_t> bg(static_cast<size_t>(kFrameW) * kFrameH * 4);
-    for (int y = 0; y < kFrameH; ++y)
-        for (int x = 0; x < kFrameW; ++x) {
-            uint8_t* p = &bg[(static_cast<size_t>(y) * kFrameW + x) * 4];
-            p[0] = static_cast<uint8_t>(20 + y / 8);
-            p[1] = static_cast<uint8_t>(30 + x / 8);
-            p[2] = 120;
-            p[3] = 255;
-        }
-    gx::Image image;
-    image.initWithRGBA(std::move(bg), kFrameW, kFrameH);
-    image.saveToFile(dir + "/bg.png");
-    // Soft discs of eight colours, transparent around.
-    std::vector<uint8_t> page(static_cast<size_t>(1024) * 256 * 4, 0);
-    for (int f = 0; f < 8; ++f)
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) {
-                const float d = std::hypot(x - 63.5f, y - 63.5f) / 64.f;
-                if (d >= 1) continue;
-                uint8_t* p = &page[(static_cast<size_t>(y) * 1024 + kFrames[f].x + x) * 4];
-                p[0] = static_cast<uint8_t>(f & 1 ? 255 : 60);
-                p[1] = static_cast<uint8_t>(f & 2 ? 255 : 60);
-                p[2] = static_cast<uint8_t>(f & 4 ? 255 : 60);
-                p[3] = static_cast<uint8_t>(255 * (1 - d * d));
-            }
-    image.initWithRGBA(std::move(page), 1024, 256);
-    image.saveToFile(dir + "/sheet.png");
-    std::string plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
-    for (int f = 0; f < 8; ++f)
-        plist += "<key>f" + std::to_string(f) + ".png</key><dict><key>frame</key><string>{{" +
-                 std::to_string(kFrames[f].x) + ",0},{128,128}}</string><key>offset</key><string>{0,0}</string>" +
-                 "<key>rotated</key>" + (kFrames[f].rotated ? "<true/>" : "<false/>") +
-                 "<key>sourceSize</key><string>{128,128}</string></dict>";
-    plist +=
-        "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>";
-    FILE* f = std::fopen((dir + "/sheet.plist").c_str(), "wb");
-    std::fwrite(plist.data(), 1, plist.size(), f);
-    std::fclose(f);
-}
+    bool recording = false;
+    std::vector<Call> calls;
+};
 
 struct Setup {
-    std::string dir;
-    std::unique_ptr<gx::OffscreenRenderer> renderer;
+    std::unique_ptr<RecordingRenderer> renderer;
 
     explicit Setup(gx::OffscreenRenderer::Backend backend = gx::OffscreenRenderer::Backend::Auto) {
-        dir = (std::filesystem::temp_directory_path() / "gyrolume-render-bench").string();
-        std::filesystem::create_directories(dir);
-        writePictures(dir);
-        gx::FileLookup::getInstance().setResourceRoot(dir);
+        gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         auto* director = gx::Director::getInstance();
         director->reset();
         gx::View* view = gx::View::create("bench");
         view->setFrameSize({kFrameW, kFrameH});
         view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
         director->setView(view);
-        renderer = std::make_unique<gx::OffscreenRenderer>(gx::Size(kFrameW, kFrameH), backend);
+        renderer = std::make_unique<RecordingRenderer>(gx::Size(kFrameW, kFrameH), backend);
+        director->setRenderer(renderer.get());
     }
     ~Setup() {
+        gx::Director::getInstance()->setRenderer(nullptr);
         gx::Director::getInstance()->reset();
         renderer.reset();
         gx::SpriteFrameCache::getInstance().removeSpriteFrames();
         gx::TextureCache::getInstance().removeAllTextures();
-        std::filesystem::remove_all(dir);
+    }
+    // The menu as the game builds it, its root at the centre of the visible area, running, with
+    // one frame drawn so that its actions have placed everything.
+    void runMenu() {
+        auto* director = gx::Director::getInstance();
+        gx::Node* menu = Factory::getInstance()->getNodeCSB(kMenu);
+        if (!menu) {
+            std::fprintf(stderr, "render_bench: cannot build %s\n", kMenu);
+            std::abort();
+        }
+        const gx::Point origin = director->getVisibleOrigin();
+        const gx::Size visible = director->getVisibleSize();
+        menu->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        gx::Scene* scene = gx::Scene::create();
+        scene->addChild(menu);
+        director->runWithScene(scene);
+        director->mainLoop(1.f / 60);
     }
     // Waits for the frame to be finished by reading one pixel back, as a capture would.
     void sync() {
@@ -145,28 +105,8 @@ struct Setup {
 
 void drawSceneGraphFrames(benchmark::State& state, gx::OffscreenRenderer::Backend backend) {
     Setup setup(backend);
+    setup.runMenu();
     auto* director = gx::Director::getInstance();
-    director->setRenderer(setup.renderer.get());
-    gx::SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist");
-    gx::Scene* scene = gx::Scene::create();
-    gx::Sprite* bg = gx::Sprite::create("bg.png");
-    bg->setPosition(360, kDesignCut + 480);
-    scene->addChild(bg, -1);
-    for (const Placement& p : placements()) {
-        gx::Sprite* s = gx::Sprite::createWithSpriteFrameName("f" + std::to_string(p.frame) + ".png");
-        s->setPosition(p.x, p.y);
-        s->setRotation(p.rotation);
-        s->setColor({p.r, p.g, p.b});
-        if (p.additive) s->setBlendFunc(gx::BlendFunc::ADDITIVE);
-        scene->addChild(s);
-    }
-    for (int i = 0; i < 3; ++i) {
-        gx::Label* label = gx::Label::createWithTTF(kTexts[i], kFont, 40);
-        label->setPosition(360, kTextY[i]);
-        scene->addChild(label);
-    }
-    director->runWithScene(scene);
-    director->mainLoop(1.f / 60);
     for (auto _ : state) {
         director->mainLoop(1.f / 60);
         setup.sync();
@@ -188,7 +128,6 @@ BENCHMARK(BM_SceneGraphFrameSoftware)->Unit(benchmark::kMillisecond);
 // A whole frame read back (a screenshot's cost without the encoding).
 void BM_FrameReadBack(benchmark::State& state) {
     Setup setup;
-    gx::Director::getInstance()->setRenderer(setup.renderer.get());
     gx::Director::getInstance()->runWithScene(gx::Scene::create());
     gx::Director::getInstance()->mainLoop(1.f / 60);
     gx::Image image;
@@ -196,76 +135,112 @@ void BM_FrameReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameReadBack)->Unit(benchmark::kMillisecond);
 
-SDL_Texture* upload(SDL_Renderer* r, const gx::Image& image) {
+uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+
+SDL_Texture* upload(SDL_Renderer* r, const gx::Texture& texture, bool premultiplied) {
     // Premultiplied, as the engine's OpenGL path keeps pictures.
-    std::vector<uint8_t> px = image.getPixels();
-    for (size_t i = 0; i < px.size(); i += 4)
-        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>((px[i + c] * px[i + 3] + 127) / 255);
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.getWidth(), image.getHeight());
-    SDL_UpdateTexture(t, nullptr, px.data(), image.getWidth() * 4);
+    std::vector<uint8_t> px = texture.getPixels();
+    if (premultiplied)
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            for (int c = 0; c < 3; ++c) px[i + c] = premultiply(px[i + c], px[i + 3]);
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
+SDL_BlendFactor toSdl(gx::BlendFactor f) {
+    switch (f) {
+        case gx::BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+        case gx::BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+        case gx::BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case gx::BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case gx::BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case gx::BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case gx::BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case gx::BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case gx::BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case gx::BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// One recorded draw call, ready for SDL: the texture, the vertices in pixels, the blend mode.
+struct RawDraw {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
 void BM_RawSdlFrame(benchmark::State& state) {
     Setup setup;
+    // One frame of the menu recorded after the first, then the scene graph is gone.
+    setup.runMenu();
+    setup.renderer->recording = true;
+    gx::Director::getInstance()->mainLoop(1.f / 60);
+    setup.renderer->recording = false;
+    gx::Director::getInstance()->reset();
+    std::vector<RecordingRenderer::Call> calls = std::move(setup.renderer->calls);
+
     SDL_Renderer* r = setup.renderer->getSdlRenderer();
+    const bool premultiplied = setup.renderer->usesPremultipliedAlpha();
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kFrameW, kFrameH);
-    gx::Image image;
-    image.initWithFile(setup.dir + "/bg.png");
-    SDL_Texture* bg = upload(r, image);
-    image.initWithFile(setup.dir + "/sheet.png");
-    SDL_Texture* sheet = upload(r, image);
-    const SDL_BlendMode over =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    const SDL_BlendMode add =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    SDL_SetTextureBlendMode(bg, over);
-    if (!TTF_WasInit()) TTF_Init();
-    TTF_Font* font = TTF_OpenFont(kFont, 40);
-    std::vector<std::pair<SDL_Texture*, SDL_FRect>> texts;
-    for (int i = 0; i < 3; ++i) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, kTexts[i], SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        gx::Image text;
-        text.initWithRGBA(std::move(px), rgba->w, rgba->h);
-        SDL_Texture* t = upload(r, text);
-        SDL_SetTextureBlendMode(t, over);
-        const float y = kFrameH - (kTextY[i] - kDesignCut);
-        texts.push_back({t, SDL_FRect{360.f - rgba->w / 2.f, y - rgba->h / 2.f, float(rgba->w), float(rgba->h)}});
-        SDL_FreeSurface(rgba);
-        SDL_FreeSurface(s);
+    SDL_Texture* white = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    SDL_UpdateTexture(white, nullptr, whitePixel, 4);
+    const gx::PixelMapping mapping = gx::PixelMapping::forDirectorView(setup.renderer->getFramePixels());
+    std::unordered_map<gx::Texture*, SDL_Texture*> textures;
+    std::vector<RawDraw> draws;
+    for (const RecordingRenderer::Call& call : calls) {
+        RawDraw d;
+        if (!call.texture) {
+            d.texture = white;
+        } else {
+            SDL_Texture*& t = textures[call.texture.get()];
+            if (!t) t = upload(r, *call.texture, premultiplied);
+            d.texture = t;
+        }
+        if (premultiplied) {
+            const gx::BlendFactor src =
+                call.blend.src == gx::BlendFactor::SrcAlpha ? gx::BlendFactor::One : call.blend.src;
+            d.blend = SDL_ComposeCustomBlendMode(toSdl(src), toSdl(call.blend.dst), SDL_BLENDOPERATION_ADD,
+                                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                 SDL_BLENDOPERATION_ADD);
+        } else {
+            d.blend = call.blend.dst == gx::BlendFactor::One ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        }
+        for (const gx::Vertex& v : call.vertices) {
+            const gx::Point p = mapping.toPixels(v.position);
+            SDL_Vertex out;
+            out.position = {p.x, p.y};
+            out.color = premultiplied ? SDL_Color{premultiply(v.color.r, v.color.a), premultiply(v.color.g, v.color.a),
+                                                  premultiply(v.color.b, v.color.a), v.color.a}
+                                      : SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            out.tex_coord = call.texture ? SDL_FPoint{v.u, v.v} : SDL_FPoint{0.5f, 0.5f};
+            d.vertices.push_back(out);
+        }
+        d.indices = call.indices;
+        draws.push_back(std::move(d));
     }
-    TTF_CloseFont(font);
-    const std::vector<Placement> sprites = placements();
+    calls.clear();
+
     for (auto _ : state) {
         SDL_SetRenderTarget(r, target);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_RenderCopyF(r, bg, nullptr, nullptr);
-        for (const Placement& p : sprites) {
-            const SheetFrame& f = kFrames[p.frame];
-            const SDL_Rect src{f.x, f.y, kCell, kCell};
-            const SDL_FRect dst{p.x - 64.f, kFrameH - (p.y - kDesignCut) - 64.f, float(kCell), float(kCell)};
-            SDL_SetTextureColorMod(sheet, p.r, p.g, p.b);
-            SDL_SetTextureBlendMode(sheet, p.additive ? add : over);
-            // A frame stored turned clockwise is drawn turned back.
-            SDL_RenderCopyExF(r, sheet, &src, &dst, p.rotation - (f.rotated ? 90.0 : 0.0), nullptr, SDL_FLIP_NONE);
+        for (const RawDraw& d : draws) {
+            SDL_SetTextureBlendMode(d.texture, d.blend);
+            SDL_RenderGeometry(r, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                               d.indices.data(), static_cast<int>(d.indices.size()));
         }
-        for (const auto& [t, rect] : texts) SDL_RenderCopyF(r, t, nullptr, &rect);
         setup.sync();
     }
-    for (const auto& [t, rect] : texts) SDL_DestroyTexture(t);
-    SDL_DestroyTexture(sheet);
-    SDL_DestroyTexture(bg);
+    state.counters["draws"] = static_cast<double>(draws.size());
+    for (const auto& [texture, handle] : textures) SDL_DestroyTexture(handle);
+    SDL_DestroyTexture(white);
     SDL_DestroyTexture(target);
 }
 BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond);
