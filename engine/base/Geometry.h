@@ -65,6 +65,8 @@ struct Transform {
     // this * other: applies `other` first, then this.
     Transform operator*(const Transform& other) const;
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The axis-aligned bounds of the transformed rectangle.
+    Rect apply(const Rect& r) const;
     // The inverse; identity when the transform is singular (a node scaled to 0).
     Transform inverse() const;
 };

@@ -190,40 +190,11 @@ std::string JniHelper::jstringToString(JNIEnv* env, jstring s) {
 std::u16string JniHelper::utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
     size_t i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
+    while (i < text.size()) {
         char32_t c;
-        size_t length;
-        if (b < 0x80) {
-            c = b;
-            length = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            length = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            length = 4;
-        } else {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        bool ok = i + length <= n;
-        for (size_t k = 1; ok && k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, encoded surrogates and values past U+10FFFF are malformed.
-        if (ok && ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
-                   (length == 4 && (c < 0x10000 || c > 0x10FFFF))))
-            ok = false;
-        if (!ok) {
+        const size_t length = decodeUtf8(text, i, c);
+        if (length == 0) {
             out += kReplacement;
             ++i;
             continue;

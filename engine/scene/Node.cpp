@@ -195,18 +195,7 @@ Point Node::convertToNodeSpaceAR(Point worldPoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    const Transform t = getNodeToParentTransform();
-    const Point corners[] = {t.apply({0, 0}), t.apply({_contentSize.width, 0}),
-                             t.apply({0, _contentSize.height}),
-                             t.apply({_contentSize.width, _contentSize.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return getNodeToParentTransform().apply(Rect(Point(), _contentSize));
 }
 
 // --- colour -----------------------------------------------------------------------------

@@ -19,17 +19,7 @@ void Layout::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!clipsTouches() || !isVisible()) return Widget::visit(renderer, parentToWorld);
     // The box in world space (its axis-aligned bounds when turned) limits everything inside.
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
-    const Size size = getContentSize();
-    const Point corners[4] = {toWorld.apply({0, 0}), toWorld.apply({size.width, 0}), toWorld.apply({0, size.height}),
-                              toWorld.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    renderer.pushClip({minX, minY, maxX - minX, maxY - minY});
+    renderer.pushClip(toWorld.apply(Rect(Point(), getContentSize())));
     Widget::visit(renderer, parentToWorld);
     renderer.popClip();
 }
