@@ -1,7 +1,5 @@
 #include "engine/ui/Layout.h"
 
-#include <algorithm>
-
 #include "engine/render/Renderer.h"
 
 namespace gx {
