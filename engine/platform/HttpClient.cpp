@@ -1,0 +1,232 @@
+// HttpClient: the worker runs a curl multi handle with up to kMaxActive transfers at a time.
+// send() and shutdown() wake it with curl_multi_wakeup, so a cancel never waits for a time-out.
+// Sections: settings, send/shutdown, the worker loop, finishing a transfer.
+#include "engine/platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace gx {
+
+namespace {
+// A few parallel transfers: enough for a batch of pictures, few enough for a small server.
+constexpr std::size_t kMaxActive = 4;
+}  // namespace
+
+struct HttpClient::Job {
+    HttpRequest request;
+    double connectTimeout = 0;
+    double totalTimeout = 0;
+    std::size_t maxBodySize = 0;
+    CURL* easy = nullptr;
+    std::vector<char> body;
+    bool overflow = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    long status = -1;
+    bool succeeded = false;
+    std::string error;
+};
+
+struct HttpClient::Worker {
+    CURLM* multi = nullptr;
+    std::condition_variable wake;
+};
+
+HttpClient& HttpClient::getInstance() {
+    static HttpClient instance;
+    return instance;
+}
+
+HttpClient::HttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+HttpClient::~HttpClient() {
+    shutdown();
+    curl_global_cleanup();
+}
+
+// --- settings ---
+
+void HttpClient::setConnectTimeout(double seconds) {
+    std::lock_guard lock(_mutex);
+    if (seconds > 0) _connectTimeout = seconds;
+}
+
+void HttpClient::setTotalTimeout(double seconds) {
+    std::lock_guard lock(_mutex);
+    if (seconds > 0) _totalTimeout = seconds;
+}
+
+void HttpClient::setMaxBodySize(std::size_t bytes) {
+    std::lock_guard lock(_mutex);
+    if (bytes > 0) _maxBodySize = bytes;
+}
+
+double HttpClient::getConnectTimeout() const {
+    std::lock_guard lock(_mutex);
+    return _connectTimeout;
+}
+
+double HttpClient::getTotalTimeout() const {
+    std::lock_guard lock(_mutex);
+    return _totalTimeout;
+}
+
+std::size_t HttpClient::getMaxBodySize() const {
+    std::lock_guard lock(_mutex);
+    return _maxBodySize;
+}
+
+void HttpClient::resetSettings() {
+    std::lock_guard lock(_mutex);
+    _connectTimeout = kDefaultConnectTimeout;
+    _totalTimeout = kDefaultTotalTimeout;
+    _maxBodySize = kDefaultMaxBodySize;
+}
+
+// --- send / shutdown ---
+
+std::size_t HttpClient::writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    std::size_t bytes = size * count;
+    if (job->body.size() + bytes > job->maxBodySize) {
+        job->overflow = true;
+        return 0;  // makes curl end the transfer with CURLE_WRITE_ERROR
+    }
+    job->body.insert(job->body.end(), data, data + bytes);
+    return bytes;
+}
+
+void HttpClient::send(const HttpRequest& request) {
+    auto job = std::make_unique<Job>();
+    job->request = request;
+    std::lock_guard lock(_mutex);
+    job->connectTimeout = _connectTimeout;
+    job->totalTimeout = _totalTimeout;
+    job->maxBodySize = _maxBodySize;
+    _queue.push_back(std::move(job));
+    if (!_worker) {
+        _worker = std::make_unique<Worker>();
+        _worker->multi = curl_multi_init();
+        _thread = std::thread([this, worker = _worker.get()] { run(*worker); });
+    } else {
+        _worker->wake.notify_one();
+        curl_multi_wakeup(_worker->multi);
+    }
+}
+
+void HttpClient::shutdown() {
+    std::unique_lock lock(_mutex);
+    if (!_worker) return;
+    _stopping = true;
+    _worker->wake.notify_one();
+    curl_multi_wakeup(_worker->multi);
+    lock.unlock();
+    _thread.join();
+    lock.lock();
+    curl_multi_cleanup(_worker->multi);
+    _worker.reset();
+    _queue.clear();
+    _stopping = false;
+}
+
+// --- the worker loop ---
+
+void HttpClient::run(Worker& worker) {
+    std::vector<std::unique_ptr<Job>> active;
+    for (;;) {
+        {
+            std::unique_lock lock(_mutex);
+            if (active.empty()) worker.wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_stopping) break;
+            while (active.size() < kMaxActive && !_queue.empty()) {
+                active.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+                start(worker, *active.back());
+            }
+        }
+        int running = 0;
+        curl_multi_perform(worker.multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(worker.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto it = std::find_if(active.begin(), active.end(),
+                                   [&](const auto& job) { return job->easy == message->easy_handle; });
+            if (it == active.end()) continue;
+            std::unique_ptr<Job> job = std::move(*it);
+            active.erase(it);
+            finish(worker, *job, message->data.result);
+            deliver(std::move(job));
+        }
+        if (!active.empty()) curl_multi_poll(worker.multi, nullptr, 0, 1000, nullptr);
+    }
+    // Cancelled: the transfers end here and their callbacks are dropped with them.
+    for (auto& job : active) {
+        curl_multi_remove_handle(worker.multi, job->easy);
+        curl_easy_cleanup(job->easy);
+    }
+}
+
+void HttpClient::start(Worker& worker, Job& job) {
+    CURL* easy = curl_easy_init();
+    job.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, job.request.getUrl().c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "gyrolume");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.connectTimeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(job.totalTimeout * 1000));
+    // A declared length over the cap fails before any byte is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodySize));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.errorBuffer);
+    curl_multi_add_handle(worker.multi, easy);
+}
+
+// --- finishing a transfer ---
+
+void HttpClient::finish(Worker& worker, Job& job, int result) {
+    auto code = static_cast<CURLcode>(result);
+    if (job.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+        job.error = "response body larger than " + std::to_string(job.maxBodySize) + " bytes";
+    } else if (code != CURLE_OK) {
+        job.error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
+    } else {
+        long status = 0;
+        curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+        job.status = status;
+        job.succeeded = status >= 200 && status <= 299;
+        if (!job.succeeded) job.error = "HTTP status " + std::to_string(status);
+    }
+    if (!job.error.empty() && job.status == -1) job.body.clear();
+    curl_multi_remove_handle(worker.multi, job.easy);
+    curl_easy_cleanup(job.easy);
+    job.easy = nullptr;
+}
+
+void HttpClient::deliver(std::unique_ptr<Job> job) {
+    std::shared_ptr<Job> done(std::move(job));
+    Director::getInstance()->runOnEngineThread([this, done] {
+        // Logged here, not on the worker: the log is the engine thread's. The address may carry
+        // a key, so the line names the tag only.
+        if (!done->succeeded) log("http: request \"%s\" failed: %s", done->request.getTag().c_str(), done->error.c_str());
+        HttpResponse response;
+        response._request = done->request;
+        response._status = done->status;
+        response._succeeded = done->succeeded;
+        response._body = std::move(done->body);
+        response._error = done->error;
+        if (const auto& callback = response._request.getResponseCallback()) callback(this, &response);
+    });
+}
+
+}  // namespace gx

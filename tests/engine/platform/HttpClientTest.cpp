@@ -1,0 +1,257 @@
+// The HTTP client against small loopback servers written here: each answers every connection
+// with one canned reply (or never answers), so the client's handling of statuses, body caps,
+// time-outs, refusals and shutdown is seen over real sockets.
+#include "engine/platform/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Listens on a free loopback port; replies to each request with `reply`, or holds the
+// connection open without a byte when `reply` is empty.
+class CannedServer {
+public:
+    explicit CannedServer(std::string reply) : _reply(std::move(reply)) {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(_listener, 8) != 0)
+            std::abort();
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~CannedServer() {
+        _stop = true;
+        _thread.join();
+        close(_listener);
+    }
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
+
+private:
+    void serve() {
+        std::vector<int> held;
+        while (!_stop) {
+            pollfd ready{_listener, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
+            int connection = accept(_listener, nullptr, nullptr);
+            if (connection < 0) continue;
+            if (_reply.empty()) {
+                held.push_back(connection);
+                continue;
+            }
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            send(connection, _reply.data(), _reply.size(), MSG_NOSIGNAL);
+            close(connection);
+        }
+        for (int connection : held) close(connection);
+    }
+
+    std::string _reply;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+// A port with nothing listening on it (bound then closed).
+int closedPort() {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+struct Outcome {
+    long status = 0;
+    bool succeeded = false;
+    std::string body;
+    std::string error;
+    std::string tag;
+    std::thread::id thread;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gx::HttpClient::getInstance().shutdown();
+        gx::HttpClient::getInstance().resetSettings();
+    }
+
+    // Sends a GET and runs frames until its callback ran (nullopt after 5 s).
+    std::optional<Outcome> fetch(const std::string& url, const std::string& tag = "test") {
+        std::optional<Outcome> outcome;
+        gx::HttpClient::getInstance().send(gx::HttpRequest(url, tag, [&](gx::HttpClient*, gx::HttpResponse* r) {
+            outcome = Outcome{r->getResponseCode(), r->isSucceed(),       r->getResponseDataString(),
+                              r->getErrorBuffer(),  r->getTag(), std::this_thread::get_id()};
+        }));
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!outcome && std::chrono::steady_clock::now() < deadline) {
+            gxtest::runFrames(1);
+            std::this_thread::sleep_for(2ms);
+        }
+        return outcome;
+    }
+
+    gx::LogCapture _log;
+};
+
+TEST_F(HttpClientTest, SuccessCompletesOnTheEngineThreadWithBodyAndTag) {
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+    auto outcome = fetch(server.url("/doc"), "tuk_moregame_data");
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->status, 200);
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_EQ(outcome->body, "hello");
+    EXPECT_EQ(outcome->error, "");
+    EXPECT_EQ(outcome->tag, "tuk_moregame_data");
+    EXPECT_EQ(outcome->thread, std::this_thread::get_id());
+}
+
+TEST_F(HttpClientTest, CompletionWaitsForARunningFrame) {
+    CannedServer server("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+    bool ran = false;
+    gx::HttpClient::getInstance().send(gx::HttpRequest(server.url(), "t", [&](gx::HttpClient*, gx::HttpResponse*) {
+        ran = true;
+    }));
+    std::this_thread::sleep_for(300ms);  // the transfer is long done; no frame has run
+    EXPECT_FALSE(ran);
+    gxtest::runFrames(1);
+    EXPECT_TRUE(ran);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string reply;  // empty: a server that never answers
+    long status;
+    std::string body;
+    std::string errorFragment;
+};
+
+TEST_F(HttpClientTest, FailuresReportStatusAndErrorText) {
+    gx::HttpClient::getInstance().setMaxBodySize(16);
+    gx::HttpClient::getInstance().setTotalTimeout(0.4);
+    const FailureCase cases[] = {
+        {"http error keeps status and body", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found",
+         404, "not found", "HTTP status 404"},
+        {"server error", "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 503, "", "503"},
+        {"declared length over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 17\r\nConnection: close\r\n\r\n" + std::string(17, 'x'),
+         -1, "", "response body larger than 16 bytes"},
+        {"undeclared length over the cap", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(40, 'x'), -1, "",
+         "response body larger than 16 bytes"},
+        {"never answers", "", -1, "", "imed out"},
+        {"not http", "SSH-2.0-hello\r\n", -1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedServer server(c.reply);
+        auto start = std::chrono::steady_clock::now();
+        auto outcome = fetch(server.url());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->status, c.status);
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->body, c.body);
+        EXPECT_NE(outcome->error, "");
+        EXPECT_NE(outcome->error.find(c.errorFragment), std::string::npos) << outcome->error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+    EXPECT_TRUE(_log.contains("http: request \"test\" failed"));
+}
+
+TEST_F(HttpClientTest, BodyExactlyAtTheCapSucceeds) {
+    gx::HttpClient::getInstance().setMaxBodySize(16);
+    CannedServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(16, 'y'));
+    auto outcome = fetch(server.url());
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_EQ(outcome->body, std::string(16, 'y'));
+}
+
+TEST_F(HttpClientTest, RefusedConnectionReportsMinusOne) {
+    auto outcome = fetch("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->status, -1);
+    EXPECT_FALSE(outcome->succeeded);
+    EXPECT_NE(outcome->error, "");
+}
+
+TEST_F(HttpClientTest, OnlyHttpAddressesAreFetched) {
+    auto outcome = fetch("file:///etc/hostname");
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->status, -1);
+    EXPECT_EQ(outcome->body, "");
+}
+
+TEST_F(HttpClientTest, DefaultTotalTimeoutOutlastsTheWelcomeWait) {
+    EXPECT_GT(gx::HttpClient::getInstance().getTotalTimeout(), 10.0);
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsInFlightRequestPromptlyWithoutCallback) {
+    CannedServer silent("");
+    bool ran = false;
+    auto& client = gx::HttpClient::getInstance();
+    client.send(gx::HttpRequest(silent.url(), "slow", [&](gx::HttpClient*, gx::HttpResponse*) { ran = true; }));
+    std::this_thread::sleep_for(150ms);  // connected and waiting for an answer
+    auto start = std::chrono::steady_clock::now();
+    client.shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    gxtest::runFrames(3);
+    EXPECT_FALSE(ran);
+
+    // The client works again after a shutdown.
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    auto outcome = fetch(server.url());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->body, "ok");
+}
+
+TEST_F(HttpClientTest, SeveralRequestsAllComplete) {
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\nz");
+    std::vector<std::string> tags;
+    for (int i = 0; i < 9; ++i) {
+        gx::HttpClient::getInstance().send(gx::HttpRequest(server.url(), "r" + std::to_string(i),
+                                                           [&](gx::HttpClient*, gx::HttpResponse* r) {
+                                                               if (r->isSucceed()) tags.push_back(r->getTag());
+                                                           }));
+    }
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (tags.size() < 9 && std::chrono::steady_clock::now() < deadline) {
+        gxtest::runFrames(1);
+        std::this_thread::sleep_for(2ms);
+    }
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"}));
+}
+
+}  // namespace
