@@ -135,12 +135,15 @@ void TukUtils::exitAlert() {}
 
 void TukUtils::setMyDeviceId(const std::string&) {}
 
-std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
-    z_stream stream{};
-    if (deflateInit(&stream, level) != Z_OK) throw std::runtime_error("deflateInit failed while compressing.");
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    size_t remaining = text.size();
-    std::string out;
+namespace {
+
+// Feeds `input` through a zlib stream in window-sized steps and appends what comes out; returns
+// zlib's last result (Z_STREAM_END when the stream ended). `step(stream, last)` runs deflate or
+// inflate once; `last` is true when all of the input has been handed over.
+template <class Step>
+int pumpZlib(z_stream& stream, const std::string& input, std::string& out, Step step) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    size_t remaining = input.size();
     char window[kWindow];
     int result;
     do {
@@ -151,9 +154,20 @@ std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
         }
         stream.next_out = reinterpret_cast<Bytef*>(window);
         stream.avail_out = sizeof window;
-        result = deflate(&stream, remaining > 0 ? Z_NO_FLUSH : Z_FINISH);
+        result = step(stream, remaining == 0);
         out.append(window, sizeof window - stream.avail_out);
     } while (result == Z_OK);
+    return result;
+}
+
+}  // namespace
+
+std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
+    z_stream stream{};
+    if (deflateInit(&stream, level) != Z_OK) throw std::runtime_error("deflateInit failed while compressing.");
+    std::string out;
+    const int result =
+        pumpZlib(stream, text, out, [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
     const std::string message = stream.msg ? stream.msg : "";
     deflateEnd(&stream);
     if (result != Z_STREAM_END)
@@ -165,21 +179,8 @@ std::string TukUtils::zLib_decompress_string(const std::string& bytes) {
     if (bytes.empty()) return {};
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    size_t remaining = bytes.size();
     std::string out;
-    char window[kWindow];
-    int result;
-    do {
-        if (stream.avail_in == 0 && remaining > 0) {
-            stream.avail_in = static_cast<uInt>(remaining > UINT_MAX ? UINT_MAX : remaining);
-            remaining -= stream.avail_in;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(window);
-        stream.avail_out = sizeof window;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(window, sizeof window - stream.avail_out);
-    } while (result == Z_OK);
+    const int result = pumpZlib(stream, bytes, out, [](z_stream& z, bool) { return inflate(&z, Z_NO_FLUSH); });
     inflateEnd(&stream);
     return result == Z_STREAM_END ? out : std::string();
 }
