@@ -58,14 +58,8 @@ protected:
         StoredSettings::destroyInstance();
         return StoredSettings::getInstance();
     }
-    static std::string read(const std::string& path) {
-        std::string text;
-        gx::readWholeFile(path, text);
-        return text;
-    }
-    static void write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    }
+    static std::string read(const std::string& path) { return gxtest::readFile(path); }
+    static void write(const std::string& path, const std::string& text) { gxtest::writeFile(path, text); }
     // Sets the value with the setter of its type.
     static void set(StoredSettings& settings, const std::string& key, const Value& value) {
         switch (value.getType()) {

@@ -91,15 +91,8 @@ protected:
         if (std::system("/usr/bin/python3 -c 'import zlib, base64' 2>/dev/null") != 0)
             GTEST_SKIP() << "/usr/bin/python3 with zlib and base64 is not available";
     }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void write(const std::string& path, const std::string& bytes) { gxtest::writeFile(path, bytes); }
+    static std::string read(const std::string& path) { return gxtest::readFile(path); }
     bool python(const std::string& script) {
         write(dir.path() + "/check.py", script);
         return std::system(("/usr/bin/python3 " + dir.path() + "/check.py").c_str()) == 0;

@@ -6,26 +6,16 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
-#include "support/TempDir.h"
+#include "support/StorageFixture.h"
 
 using gx::Point;
 
 namespace {
 
-class KitSettings : public ::testing::Test {
+class KitSettings : public gxtest::StorageTest {
 protected:
-    void SetUp() override {
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().setWritablePath(dir.path());
-    }
-    void TearDown() override {
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().reset();
-    }
     // Opens the stored settings again from the file, as the next launch would.
     void relaunch() { gx::StoredSettings::destroyInstance(); }
-
-    gxtest::TempDir dir;
 };
 
 void setVisibleSize(gx::Size visible) {

@@ -33,14 +33,8 @@ protected:
         SaveXml::destroyInstance();
         gx::FileLookup::getInstance().reset();
     }
-    static std::string read(const std::string& path) {
-        std::string text;
-        gx::readWholeFile(path, text);
-        return text;
-    }
-    static void write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    }
+    static std::string read(const std::string& path) { return gxtest::readFile(path); }
+    static void write(const std::string& path, const std::string& text) { gxtest::writeFile(path, text); }
     SaveXml& store() {
         SaveXml* instance = SaveXml::getInstance();
         EXPECT_NE(instance, nullptr);

@@ -11,7 +11,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "foundation/Kit.h"
 #include "support/EngineFixture.h"
-#include "support/TempDir.h"
+#include "support/StorageFixture.h"
 
 namespace {
 
@@ -23,11 +23,10 @@ const std::string kSpin = "sfx/sound_fidget_spin.mp3";  // a 0.5 s loop
 
 // Sound on the game's own resources, stored settings in a temporary folder, and a fresh
 // recording back end.
-class SoundTest : public ::testing::Test {
+class SoundTest : public gxtest::StorageTest {
 protected:
     void SetUp() override {
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().setWritablePath(dir.path());
+        StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         Sound::destroyInstance();
         Sound::_datSound.clear();
@@ -37,8 +36,7 @@ protected:
         Sound::destroyInstance();
         Sound::_datSound.clear();
         gx::Audio::shutdown();
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().reset();
+        StorageTest::TearDown();
     }
     // A new Sound on the same stored settings, as at the next launch.
     Sound* relaunch() {
@@ -49,7 +47,6 @@ protected:
     std::vector<std::string> lines() const { return recording->lines(); }
     static std::string id(int n) { return std::to_string(n); }
 
-    gxtest::TempDir dir;
     gx::RecordingBackend* recording = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
 #include "foundation/Sound.h"
-#include "support/TempDir.h"
+#include "support/StorageFixture.h"
 
 namespace {
 
@@ -19,12 +19,11 @@ namespace {
 const char* const kLogicalNames[] = {"button_click", "sound_gameover", "sound_dead", "sound_score", "sound_change_color"};
 const char* const kPlayedPaths[] = {"sfx/sound_fidget_spin.mp3", "sfx/sounds_pay_coin.mp3", "sfx/sounds_spin_win.mp3"};
 
-class SoundFiles : public ::testing::Test {
+// Sound reads its switch from the stored settings: they stay out of the user's folder.
+class SoundFiles : public gxtest::StorageTest {
 protected:
     void SetUp() override {
-        // Sound reads its switch from the stored settings: keep them out of the user's folder.
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().setWritablePath(dir.path());
+        StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         Sound::destroyInstance();
         Sound::share()->PreloadSound("sound.json");
@@ -32,8 +31,7 @@ protected:
     void TearDown() override {
         Sound::destroyInstance();
         Sound::_datSound.clear();
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().reset();
+        StorageTest::TearDown();
     }
 
     static std::shared_ptr<const gx::SoundData> decode(const std::string& path) {
@@ -41,8 +39,6 @@ protected:
         EXPECT_TRUE(decoded.sound) << path << ": " << decoded.error;
         return decoded.sound;
     }
-
-    gxtest::TempDir dir;
 };
 
 TEST_F(SoundFiles, EverySoundTheGamePlaysExistsDecodesAndIsShortAndQuiet) {
