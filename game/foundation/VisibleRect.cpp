@@ -1,0 +1,56 @@
+#include "foundation/VisibleRect.h"
+
+#include "engine/scene/Director.h"
+
+gx::Rect VisibleRect::getVisibleRect() {
+    auto* director = gx::Director::getInstance();
+    gx::Point origin = director->getVisibleOrigin();
+    gx::Size size = director->getVisibleSize();
+    return {origin.x, origin.y, size.width, size.height};
+}
+
+gx::Point VisibleRect::left() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x, r.origin.y + r.size.height / 2};
+}
+
+gx::Point VisibleRect::right() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y + r.size.height / 2};
+}
+
+gx::Point VisibleRect::top() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height};
+}
+
+gx::Point VisibleRect::bottom() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y};
+}
+
+gx::Point VisibleRect::center() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+gx::Point VisibleRect::leftTop() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x, r.origin.y + r.size.height};
+}
+
+gx::Point VisibleRect::rightTop() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y + r.size.height};
+}
+
+gx::Point VisibleRect::leftBottom() { return getVisibleRect().origin; }
+
+gx::Point VisibleRect::rightBottom() {
+    gx::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y};
+}
+
+float VisibleRect::getVisibleWidth() { return getVisibleRect().size.width; }
+
+float VisibleRect::getVisibleHeight() { return getVisibleRect().size.height; }
