@@ -20,6 +20,11 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
+
+// Wires the button that is a direct child of `root` under `name` to `handler`; false (logged)
+// when there is no such button. Shared by the dialogs and the screens built from layouts.
+bool wireButton(gx::Node* root, const std::string& name, gx::Widget::TouchCallback handler);
 
 // The parts of the pattern that do not depend on the dialog's class.
 class DialogNode : public gx::Node {
@@ -28,6 +33,10 @@ public:
 
     // True when the director's running scene has a direct child with this name.
     static bool isInRunningScene(const std::string& name);
+
+    // How a caller pops a dialog into view: scale 0 at once, then scale 1 after the delay
+    // (0 seconds: from the next frame on).
+    void popIn(float delaySeconds);
 
 protected:
     // Adds this node to the running scene at kZOrder under `name`; nothing without a scene.

@@ -30,6 +30,9 @@ class Timeline;
 class TukReruRoveru {
 public:
     static TukReruRoveru* getInstance();
+    // Forgets the singleton (tests start a new launch with it); completions of its downloads that
+    // arrive later are dropped.
+    static void destroyInstance();
     virtual ~TukReruRoveru() = default;
 
     // The catalogue.
@@ -102,5 +105,9 @@ protected:
     std::string descriptionText;
 
 private:
+    // Held only by this object: download completions check it, so none reaches a destroyed
+    // instance.
+    std::shared_ptr<char> lifetime = std::make_shared<char>();
+
     static TukReruRoveru* m_sIntance;
 };

@@ -1,0 +1,176 @@
+#include "desktop/CommandLine.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "app/FirstScene.h"
+
+namespace {
+
+// Frames and frame sides beyond these are surely mistakes.
+constexpr uint64_t kMaxFrames = 100'000'000;
+constexpr int kMaxFrameSide = 16384;
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseFrame(std::string_view text, gx::Size& out) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h))
+        return false;
+    if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+    out = gx::Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// An http or https address with a host; "/" is added at the end when missing.
+bool parseServer(std::string_view text, std::string& out) {
+    std::string_view rest;
+    if (startsWith(text, "http://"))
+        rest = text.substr(7);
+    else if (startsWith(text, "https://"))
+        rest = text.substr(8);
+    else
+        return false;
+    if (rest.empty() || rest.front() == '/') return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ') return false;
+    out = text;
+    if (out.back() != '/') out += '/';
+    return true;
+}
+
+std::string sceneList() {
+    std::string list;
+    for (const std::string& name : FirstScene::names()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// Applies one option with its value; "" on success, else the reason.
+std::string applyOption(RunOptions& o, const std::string& name, const std::string& value) {
+    if (name == "--frames") {
+        uint64_t n = 0;
+        if (!parseNumber(value, n) || n < 1 || n > kMaxFrames) return "--frames takes a whole number of frames from 1";
+        o.frames = static_cast<unsigned>(n);
+    } else if (name == "--frame") {
+        gx::Size size;
+        if (!parseFrame(value, size)) return "--frame takes WxH in pixels, for example 720x960";
+        o.frame = size;
+    } else if (name == "--data-dir") {
+        if (value.empty()) return "--data-dir takes a folder";
+        o.dataDir = value;
+    } else if (name == "--seed") {
+        uint64_t seed = 0;
+        if (!parseNumber(value, seed)) return "--seed takes a whole number from 0";
+        o.seed = seed;
+    } else if (name == "--input") {
+        if (value.empty()) return "--input takes a script file";
+        o.inputFile = value;
+    } else if (name == "--config-server") {
+        if (!parseServer(value, o.configServer))
+            return "--config-server takes an http:// or https:// address, for example http://127.0.0.1:8642/";
+    } else if (name == "--audio-log") {
+        if (value.empty()) return "--audio-log takes a file name";
+        o.audioLog = value;
+    } else if (name == "--scene") {
+        if (!FirstScene::isKnown(value)) return "--scene takes one of " + sceneList();
+        o.scene = value;
+    } else {
+        std::string error;
+        if (!o.host.apply(name, value, error)) return error;
+    }
+    return "";
+}
+
+bool takesValue(const std::string& name) {
+    static const char* const kNames[] = {"--frames",        "--frame",     "--data-dir", "--seed", "--input",
+                                         "--config-server", "--audio-log", "--scene"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return host::HostOptions::isHostOption(name);
+}
+
+CommandLine failure(std::string error) {
+    CommandLine c;
+    c.outcome = CommandLine::Outcome::Error;
+    c.error = std::move(error);
+    return c;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine result;
+    RunOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const size_t eq = name.find('='); startsWith(name, "--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless") {
+            if (value) return failure(name + " takes no value");
+            if (name == "--headless") {
+                o.headless = true;
+                continue;
+            }
+            result.outcome = name == "--version" ? Outcome::Version : Outcome::Help;
+            return result;
+        }
+        if (!takesValue(name))
+            return failure(startsWith(name, "-") ? "unknown option " + name : "unexpected argument \"" + name + "\"");
+        if (!value) {
+            if (i + 1 >= args.size()) return failure(name + " needs a value");
+            value = args[++i];
+        }
+        if (std::string error = applyOption(o, name, *value); !error.empty()) return failure(error);
+    }
+    if (o.headless && !o.frames && o.inputFile.empty())
+        return failure("--headless needs --frames N or an --input script to know when to stop");
+    o.host.headless = o.headless;
+    return result;
+}
+
+std::string CommandLine::version() { return std::string("gyrolume ") + GYROLUME_VERSION; }
+
+std::string CommandLine::help() {
+    return "usage: gyrolume [OPTIONS]\n"
+           "Runs the game in a window, or headless for tests and checks.\n"
+           "  --headless             no window and no audio device; every frame is exactly 1/60 s\n"
+           "  --frames N             run N frames, then exit with status 0\n"
+           "  --frame WxH            the device's frame in pixels (default 720x960); the window is\n"
+           "                         scaled down to fit the screen\n"
+           "  --data-dir DIR         the writable folder (stored settings, downloads, leaderboard)\n"
+           "  --seed N               seed of the random source (headless runs are seeded even without)\n"
+           "  --input FILE           a script of input and checks (below)\n"
+           "  --config-server URL    base address of the configuration server (ends in \"/\")\n"
+           "  --audio-log FILE       one JSON line per effect and audio-engine call\n"
+           "  --scene NAME           start at " + sceneList() + "\n"
+           "                         (the sound table and the spinner catalogue are loaded first)\n" +
+           host::HostOptions::help() +
+           "  --help, --version\n"
+           "\n"
+           "Input script: one command a line, \"#\" starts a comment; FRAME counts the application's\n"
+           "frames from 1; coordinates are design units (world space).\n"
+           "  FRAME tap X Y                touch began at (X, Y), ended on the next frame\n"
+           "  FRAME tap-node NAME          tap the centre of the first visible node of that name\n"
+           "  FRAME press X Y | move X Y | release X Y\n"
+           "  FRAME swipe X1 Y1 X2 Y2 N    began at 1, moved over the next N frames to 2, ended on\n"
+           "                               the frame after\n"
+           "  FRAME screenshot FILE.png    the picture of that frame\n"
+           "  FRAME dump FILE.json         {\"frame\", \"scene\", \"settings\"} after that frame\n"
+           "  FRAME background | foreground\n"
+           "Headless without --frames, the run ends after the script's last command.\n"
+           "\n"
+           "Exit status: 0 done; 2 bad options or script; 1 the game could not start, or a script\n"
+           "command failed (no such node, a file not written).\n";
+}

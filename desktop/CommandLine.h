@@ -1,0 +1,50 @@
+// CommandLine: the options of the game binary, read and checked in one place. Every option
+// takes its value as the next argument or after "=" ("--frames 60", "--frames=60"); a later
+// option replaces an earlier one. A malformed or unknown option, or a value an option does not
+// take, gives an error naming it (the binary prints it and exits with status 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "host/HostOptions.h"
+
+struct RunOptions {
+    // No window and no audio device.
+    bool headless = false;
+    // Frames to run before exiting with status 0; none: until the window closes (or, headless,
+    // until the input script is done).
+    std::optional<unsigned> frames;
+    // The device's frame in pixels; none: the launch sequence's own frame.
+    std::optional<gx::Size> frame;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    std::string inputFile;
+    // Ends in "/".
+    std::string configServer;
+    std::string audioLog;
+    // One of FirstScene::names(); "" for the launch sequence's own first scene.
+    std::string scene;
+    // The host's behaviour, the bridge log and the headless flag.
+    host::HostOptions host;
+};
+
+class CommandLine {
+public:
+    enum class Outcome { Run, Help, Version, Error };
+
+    // Reads the arguments after the program name.
+    static CommandLine parse(const std::vector<std::string>& args);
+    // The usage text of --help.
+    static std::string help();
+    // The line of --version.
+    static std::string version();
+
+    Outcome outcome = Outcome::Run;
+    RunOptions options;
+    // Why the arguments were refused (Outcome::Error).
+    std::string error;
+};

@@ -1,0 +1,130 @@
+#include "desktop/ScriptPlayer.h"
+
+#include <algorithm>
+
+#include "desktop/StateDump.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+bool isOutput(const ScriptCommand& c) {
+    return c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(const InputScript& script, TouchInput& touch, Hooks hooks)
+    : _commands(script.commands()), _touch(touch), _hooks(std::move(hooks)) {}
+
+void ScriptPlayer::beforeFrame(unsigned frame) {
+    // Steps added by earlier frames' commands first; steps added now are for later frames.
+    std::vector<TouchStep> due;
+    std::erase_if(_steps, [&](const TouchStep& s) {
+        if (s.frame != frame) return false;
+        due.push_back(s);
+        return true;
+    });
+    for (const TouchStep& s : due) touch(s.code, s.world);
+    for (; _nextInput < _commands.size() && _commands[_nextInput].frame <= frame; ++_nextInput)
+        if (!isOutput(_commands[_nextInput])) runInput(_commands[_nextInput]);
+}
+
+void ScriptPlayer::afterFrame(unsigned frame) {
+    for (; _nextOutput < _commands.size() && _commands[_nextOutput].frame <= frame; ++_nextOutput)
+        if (isOutput(_commands[_nextOutput])) runOutput(_commands[_nextOutput], frame);
+}
+
+bool ScriptPlayer::takesScreenshotAt(unsigned frame) const {
+    return std::ranges::any_of(_commands, [frame](const ScriptCommand& c) {
+        return c.frame == frame && c.kind == ScriptCommand::Kind::Screenshot;
+    });
+}
+
+gx::Node* ScriptPlayer::findVisibleNode(gx::Node* root, const std::string& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->getName() == name) return root;
+    for (gx::Node* child : root->getChildren())
+        if (gx::Node* found = findVisibleNode(child, name)) return found;
+    return nullptr;
+}
+
+void ScriptPlayer::runInput(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    using Code = gx::TouchEvent::Code;
+    switch (c.kind) {
+        case Kind::Tap:
+            tap(c.frame, c.from);
+            break;
+        case Kind::TapNode: {
+            gx::Node* node = findVisibleNode(gx::Director::getInstance()->getRunningScene(), c.text);
+            if (!node) {
+                fail(c, "no visible node named \"" + c.text + "\"");
+                break;
+            }
+            const gx::Size size = node->getContentSize();
+            tap(c.frame, node->convertToWorldSpace({size.width / 2, size.height / 2}));
+            break;
+        }
+        case Kind::Press:
+            touch(Code::Began, c.from);
+            break;
+        case Kind::Move:
+            touch(Code::Moved, c.from);
+            break;
+        case Kind::Release:
+            touch(Code::Ended, c.from);
+            break;
+        case Kind::Swipe:
+            touch(Code::Began, c.from);
+            for (unsigned k = 1; k <= c.steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(c.steps);
+                _steps.push_back({c.frame + k, Code::Moved, c.from + (c.to - c.from) * t});
+            }
+            _steps.push_back({c.frame + c.steps + 1, Code::Ended, c.to});
+            break;
+        case Kind::Background:
+            if (_hooks.background) _hooks.background();
+            break;
+        case Kind::Foreground:
+            if (_hooks.foreground) _hooks.foreground();
+            break;
+        case Kind::Screenshot:
+        case Kind::Dump:
+            break;
+    }
+}
+
+void ScriptPlayer::runOutput(const ScriptCommand& c, unsigned frame) {
+    if (c.kind == ScriptCommand::Kind::Screenshot) {
+        if (!_hooks.screenshot || !_hooks.screenshot(c.text)) fail(c, "the screenshot was not saved");
+    } else if (!writeStateDump(c.text, frame)) {
+        fail(c, "the dump was not written");
+    }
+}
+
+void ScriptPlayer::tap(unsigned frame, gx::Point world) {
+    touch(gx::TouchEvent::Code::Began, world);
+    _steps.push_back({frame + 1, gx::TouchEvent::Code::Ended, world});
+}
+
+void ScriptPlayer::touch(gx::TouchEvent::Code code, gx::Point world) {
+    const gx::Point pixel = TouchInput::worldToFrame(world);
+    switch (code) {
+        case gx::TouchEvent::Code::Began:
+            _touch.began(pixel);
+            break;
+        case gx::TouchEvent::Code::Moved:
+            _touch.moved(pixel);
+            break;
+        default:
+            _touch.ended(pixel);
+            break;
+    }
+}
+
+void ScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
+    ++_failures;
+    gx::log("input: line %d (frame %u): %s", c.line, c.frame, why.c_str());
+}

@@ -1,0 +1,42 @@
+#include "app/FirstScene.h"
+
+#include <algorithm>
+
+#include "dialogs/LayerStore.h"
+#include "foundation/Sound.h"
+#include "gameplay/WorldGame.h"
+#include "gameplay/WorldGame1.h"
+#include "scenes/LayerMenu.h"
+#include "scenes/LayerWelcome.h"
+
+namespace FirstScene {
+
+namespace {
+
+// What the welcome scene loads before it hands over to the menu.
+AppDelegate::SceneFactory afterWelcomeLoads(gx::Scene* (*createScene)()) {
+    return [createScene] {
+        Sound::share()->PreloadSound("sound.json");
+        LayerStore::load();
+        return createScene();
+    };
+}
+
+}  // namespace
+
+const std::vector<std::string>& names() {
+    static const std::vector<std::string> kNames = {"welcome", "menu", "colormatch", "freespin"};
+    return kNames;
+}
+
+bool isKnown(const std::string& name) { return std::ranges::find(names(), name) != names().end(); }
+
+AppDelegate::SceneFactory factoryFor(const std::string& name) {
+    if (name == "welcome") return &LayerWelcome::createScene;
+    if (name == "menu") return afterWelcomeLoads(&LayerMenu::createScene);
+    if (name == "colormatch") return afterWelcomeLoads(&WorldGame::createScene);
+    if (name == "freespin") return afterWelcomeLoads(&WorldGame1::createScene);
+    return {};
+}
+
+}  // namespace FirstScene

@@ -1,0 +1,20 @@
+// FirstScene: the scenes the application can start with, by name ("welcome", "menu",
+// "colormatch", "freespin"), for the desktop binary's --scene. Starting past the welcome scene
+// first loads what the welcome scene loads before it leaves: the sound table and the spinner
+// catalogue.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+
+namespace FirstScene {
+
+// The names in the order the help lists them.
+const std::vector<std::string>& names();
+bool isKnown(const std::string& name);
+// The builder of the named scene for AppDelegate; empty for a name that is unknown.
+AppDelegate::SceneFactory factoryFor(const std::string& name);
+
+}  // namespace FirstScene

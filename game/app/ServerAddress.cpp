@@ -1,0 +1,21 @@
+#include "app/ServerAddress.h"
+
+#include "app/Config.h"
+
+namespace {
+
+std::string& currentBaseUrl() {
+    static std::string url = Config::SERVER_BASE_URL;
+    return url;
+}
+
+}  // namespace
+
+const std::string& serverBaseUrl() { return currentBaseUrl(); }
+
+void setServerBaseUrl(const std::string& url) {
+    if (url.empty())
+        currentBaseUrl() = Config::SERVER_BASE_URL;
+    else
+        currentBaseUrl() = url.back() == '/' ? url : url + "/";
+}

@@ -1,0 +1,65 @@
+#include "gameplay/Hud.h"
+
+#include <string>
+
+#include "bridge/Tuklog.h"
+#include "dialogs/LayerPause.h"
+#include "foundation/Effects.h"
+#include "foundation/Factory.h"
+#include "foundation/Kit.h"
+#include "foundation/NodeLookup.h"
+#include "foundation/VisibleRect.h"
+
+namespace {
+const char* const kLayout = "cos/hud.csb";
+}
+
+Hud::Hud() : _scoreLabel(nullptr), _score(0), _coinLabel(nullptr), _coin(0) {}
+
+bool Hud::init() {
+    if (!gx::Node::init()) return false;
+    gx::Node* root = Factory::getInstance()->getNodeCSB(kLayout);
+    if (!root) {
+        Tuklog::e("hud: layout %s could not be built", kLayout);
+        return false;
+    }
+    root->setPosition(VisibleRect::top());
+    addChild(root);
+
+    _scoreLabel = findChild<gx::TextBMFont>(root, "score");
+    _coinLabel = findChild<gx::Text>(root, "coin");
+    auto* pause = findChild<gx::Button>(root, "pause_btn");
+    if (!_scoreLabel || !_coinLabel || !pause) {
+        Tuklog::e("hud: %s lacks \"score\", \"coin\" or \"pause_btn\"", kLayout);
+        return false;
+    }
+    _score = 0;
+    _scoreLabel->setString("0");
+    refreshCoin();
+    pause->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_pause(s, t); });
+    return true;
+}
+
+void Hud::plusScore(const int& n) {
+    _score += n;
+    _scoreLabel->setString(std::to_string(_score));
+}
+
+void Hud::plusCoin(const int& n) {
+    const int balance = Kit::loadInteger(kCoinKey) + n;
+    Kit::saveInteger(kCoinKey, balance);
+    showCoin(balance);
+}
+
+void Hud::refreshCoin() { showCoin(Kit::loadInteger(kCoinKey)); }
+
+void Hud::showCoin(int balance) {
+    _coin = balance;
+    _coinLabel->setString(std::to_string(balance));
+}
+
+void Hud::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
+    if (type != gx::Widget::TouchEventType::ENDED) return;
+    playButtonClick();
+    if (LayerPause* pause = LayerPause::create()) pause->addToCurrentScene();
+}

@@ -1,0 +1,108 @@
+#include "scenes/LayerWelcome.h"
+
+#include "bridge/NDKHelper.h"
+#include "bridge/Tuklog.h"
+#include "dialogs/LayerStore.h"
+#include "engine/actions/Action.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "foundation/Sound.h"
+#include "foundation/VisibleRect.h"
+#include "scenes/LayerMenu.h"
+#include "services/FacebookAgent.h"
+#include "services/TukAdsManager.h"
+#include "services/TukGame.h"
+#include "services/TukReruRoveru.h"
+
+namespace {
+
+constexpr const char* kLogoSheet = "res/res_logo.plist";
+constexpr const char* kLogoTexture = "res/res_logo.png";
+constexpr const char* kLogoLayout = "cos/layer_welcome_logo.csb";
+constexpr int kLogoTag = 1;
+constexpr float kWaitCap = 10.f;
+
+}  // namespace
+
+float LayerWelcome::elapsedTime = 0.f;
+
+gx::Scene* LayerWelcome::createScene() {
+    gx::Scene* scene = gx::Scene::create();
+    NDKHelper::reset();
+    if (LayerWelcome* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+LayerWelcome* LayerWelcome::create() { return gx::create<LayerWelcome>(); }
+
+bool LayerWelcome::init() {
+    if (!gx::ColorLayer::init(gx::Color4{255, 255, 255, 255})) return false;
+    gx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kLogoSheet);
+    TukAdsManager::getInstance()->setBannerVisible(false);
+    ready = false;
+    addLogo();
+    addLoadingIndicator();
+    scheduleUpdate();
+    TukGame::getInstance()->requestData();
+    TukAdsManager::getInstance()->loadRewardAd("");
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.5f),
+                                   gx::CallFunc::create([this] { runSocialCheck(); })));
+    return true;
+}
+
+void LayerWelcome::addLogo() {
+    gx::Node* logo = gx::LayoutLoader::createNodeFromFile(kLogoLayout);
+    if (!logo) return;
+    logo->setPosition(VisibleRect::center());
+    addChild(logo, 0, kLogoTag);
+}
+
+void LayerWelcome::addLoadingIndicator() {
+    gx::Sprite* loading = gx::Sprite::createWithSpriteFrameName("imageLoading.png");
+    if (!loading) return;
+    gx::Point corner = VisibleRect::rightBottom();
+    gx::Size sprite = loading->getContentSize();
+    loading->setPosition({corner.x - sprite.width / 2 - 20, corner.y + sprite.height / 2 + 20});
+    loading->runAction(gx::RepeatForever::create(gx::RotateBy::create(2.f, 360.f)));
+    addChild(loading);
+}
+
+void LayerWelcome::runSocialCheck() {
+    if (FacebookAgent::isLoggedIn()) FacebookAgent::fetchFriends();
+    ready = true;
+}
+
+void LayerWelcome::update(float dt) {
+    elapsedTime += dt;
+    bool mayLeave = elapsedTime > kWaitCap || (TukReruRoveru::getInstance()->isLoadedComplete() && ready);
+    if (!mayLeave) return;
+    animationChangeScene();
+    unscheduleUpdate();
+}
+
+void LayerWelcome::animationChangeScene() {
+    Tuklog::v("animationChangeScene");
+    if (gx::Node* logo = getChildByTag(kLogoTag)) {
+        if (gx::Timeline* timeline = gx::LayoutLoader::createTimelineFromFile(kLogoLayout)) {
+            logo->runAction(timeline);
+            timeline->gotoFrameAndPlay(0, 150, false);
+        }
+    }
+    runAction(gx::Sequence::create(gx::DelayTime::create(2.f), gx::CallFunc::create([this] { changeSceneMenu(); })));
+}
+
+void LayerWelcome::changeSceneMenu() {
+    Sound::share()->PreloadSound("sound.json");
+    LayerStore::load();
+    gx::Director::getInstance()->replaceScene(gx::TransitionFade::create(0.5f, LayerMenu::createScene()));
+}
+
+void LayerWelcome::onExit() {
+    gx::ColorLayer::onExit();
+    gx::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kLogoSheet);
+    gx::TextureCache::getInstance().removeTexture(kLogoTexture);
+}

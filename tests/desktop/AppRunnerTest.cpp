@@ -1,0 +1,32 @@
+#include "desktop/AppRunner.h"
+
+#include <gtest/gtest.h>
+
+#include "app/FirstScene.h"
+#include "app/ServerAddress.h"
+#include "engine/platform/FileLookup.h"
+#include "engine/platform/StoredSettings.h"
+#include "engine/scene/Director.h"
+#include "foundation/Sound.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(AppRunnerTest, AHeadlessRunUsesTheGivenServerAndDataFolderAndLeavesTheEngineDrained) {
+    gxtest::TempDir dir;
+    const CommandLine command = CommandLine::parse(
+        {"--headless", "--frames", "3", "--data-dir", dir.path(), "--config-server", "http://127.0.0.1:1"});
+    ASSERT_EQ(command.outcome, CommandLine::Outcome::Run) << command.error;
+    const std::string before = serverBaseUrl();
+    AppRunner runner(command.options, InputScript(), FirstScene::factoryFor("menu"));
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_EQ(serverBaseUrl(), "http://127.0.0.1:1/");
+    EXPECT_EQ(gx::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(gx::Director::getInstance()->getView(), nullptr);
+    setServerBaseUrl(before);
+    Sound::destroyInstance();
+    gx::StoredSettings::destroyInstance();
+    gx::FileLookup::getInstance().reset();
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "desktop/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+TEST(CommandLineTest, NoOptionsRunsTheLaunchSequenceWithItsDefaults) {
+    const CommandLine c = CommandLine::parse({});
+    ASSERT_EQ(c.outcome, CommandLine::Outcome::Run);
+    EXPECT_FALSE(c.options.headless);
+    EXPECT_FALSE(c.options.frames);
+    EXPECT_FALSE(c.options.frame);
+    EXPECT_FALSE(c.options.seed);
+    EXPECT_EQ(c.options.scene, "");
+    EXPECT_EQ(c.options.configServer, "");
+    EXPECT_TRUE(c.options.host.adsReady);
+    EXPECT_FALSE(c.options.host.headless);
+}
+
+TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
+    struct Case {
+        const char* line;
+        std::function<bool(const RunOptions&)> holds;
+    };
+    const Case cases[] = {
+        {"--headless --frames 60",
+         [](const RunOptions& o) { return o.headless && o.host.headless && o.frames == 60u; }},
+        {"--frames=5 --headless", [](const RunOptions& o) { return o.headless && o.frames == 5u; }},
+        {"--frame 1536x2048", [](const RunOptions& o) { return o.frame == gx::Size(1536, 2048); }},
+        {"--data-dir /tmp/gy --input s.txt --audio-log a.log",
+         [](const RunOptions& o) { return o.dataDir == "/tmp/gy" && o.inputFile == "s.txt" && o.audioLog == "a.log"; }},
+        {"--seed 18446744073709551615", [](const RunOptions& o) { return o.seed == UINT64_MAX; }},
+        {"--seed 0", [](const RunOptions& o) { return o.seed == 0u; }},
+        {"--config-server http://127.0.0.1:9000",
+         [](const RunOptions& o) { return o.configServer == "http://127.0.0.1:9000/"; }},
+        {"--config-server https://cfg.example/api/",
+         [](const RunOptions& o) { return o.configServer == "https://cfg.example/api/"; }},
+        {"--scene freespin", [](const RunOptions& o) { return o.scene == "freespin"; }},
+        {"--scene welcome", [](const RunOptions& o) { return o.scene == "welcome"; }},
+        {"--scene menu --scene colormatch", [](const RunOptions& o) { return o.scene == "colormatch"; }},
+        {"--bridge-log b.log --host-ads none --host-reward early --host-installed com.a,com.b",
+         [](const RunOptions& o) {
+             return o.host.bridgeLogPath == "b.log" && !o.host.adsReady &&
+                    o.host.rewardEnd == host::HostOptions::RewardEnd::Early &&
+                    o.host.installedPackages == std::vector<std::string>{"com.a", "com.b"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLine parsed = CommandLine::parse(words(c.line));
+        ASSERT_EQ(parsed.outcome, CommandLine::Outcome::Run) << parsed.error;
+        EXPECT_TRUE(c.holds(parsed.options));
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
+    EXPECT_EQ(CommandLine::parse(words("--frames 3 --help")).outcome, CommandLine::Outcome::Help);
+    EXPECT_EQ(CommandLine::parse(words("-h")).outcome, CommandLine::Outcome::Help);
+    EXPECT_EQ(CommandLine::parse(words("--version --frames x")).outcome, CommandLine::Outcome::Version);
+    EXPECT_NE(CommandLine::help().find("--host-installed"), std::string::npos);
+    EXPECT_NE(CommandLine::help().find("tap-node NAME"), std::string::npos);
+}
+
+TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frames", "--frames needs a value"},
+        {"--frames 0", "--frames takes"},
+        {"--frames -1", "--frames takes"},
+        {"--frames 1.5", "--frames takes"},
+        {"--frames ten", "--frames takes"},
+        {"--frame 720", "--frame takes WxH"},
+        {"--frame 0x100", "--frame takes WxH"},
+        {"--frame 720x", "--frame takes WxH"},
+        {"--frame 720x960x2", "--frame takes WxH"},
+        {"--frame 99999x100", "--frame takes WxH"},
+        {"--seed -3", "--seed takes"},
+        {"--seed 18446744073709551616", "--seed takes"},
+        {"--data-dir=", "--data-dir takes a folder"},
+        {"--scene lobby", "--scene takes one of welcome, menu, colormatch, freespin"},
+        {"--config-server ftp://host/", "--config-server takes"},
+        {"--config-server http://", "--config-server takes"},
+        {"--config-server 127.0.0.1:8642", "--config-server takes"},
+        {"--config-server http:///config/", "--config-server takes"},
+        {"--host-ads maybe", "--host-ads takes ready or none"},
+        {"--host-reward sometimes", "--host-reward takes complete or early"},
+        {"--bridge-log=", "--bridge-log takes a file name"},
+        {"--headless=yes", "--headless takes no value"},
+        {"--fullscreen", "unknown option --fullscreen"},
+        {"menu", "unexpected argument \"menu\""},
+        {"--headless", "--headless needs --frames N or an --input script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLine parsed = CommandLine::parse(words(c.line));
+        ASSERT_EQ(parsed.outcome, CommandLine::Outcome::Error);
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "desktop/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(InputScriptTest, EveryCommandIsReadInFrameOrderKeepingTheOrderOfLinesWithinAFrame) {
+    const std::string text =
+        "# a check of the menu\n"
+        "\n"
+        "30 screenshot out/menu.png   # after the intro\n"
+        "10 tap 360 640.5\n"
+        "10 tap-node play1_btn\n"
+        "  12   press -5 +7\n"
+        "13 move 20 30\n"
+        "14 release 20 30\n"
+        "20 swipe 100 200 300 400 5\n"
+        "30 dump out/state.json\n"
+        "40 background\n"
+        "50 foreground\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, script, error)) << error;
+    const auto& c = script.commands();
+    ASSERT_EQ(c.size(), 10u);
+    const std::vector<std::pair<unsigned, Kind>> order = {
+        {10, Kind::Tap},   {10, Kind::TapNode},    {12, Kind::Press}, {13, Kind::Move},
+        {14, Kind::Release}, {20, Kind::Swipe},    {30, Kind::Screenshot}, {30, Kind::Dump},
+        {40, Kind::Background}, {50, Kind::Foreground}};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(c[i].frame, order[i].first) << i;
+        EXPECT_EQ(c[i].kind, order[i].second) << i;
+    }
+    EXPECT_EQ(c[0].from, gx::Point(360, 640.5f));
+    EXPECT_EQ(c[0].line, 4);
+    EXPECT_EQ(c[1].text, "play1_btn");
+    EXPECT_EQ(c[2].from, gx::Point(-5, 7));
+    EXPECT_EQ(c[5].from, gx::Point(100, 200));
+    EXPECT_EQ(c[5].to, gx::Point(300, 400));
+    EXPECT_EQ(c[5].steps, 5u);
+    EXPECT_EQ(c[6].text, "out/menu.png");
+    EXPECT_EQ(c[6].line, 3);
+    EXPECT_EQ(c[7].text, "out/state.json");
+    EXPECT_EQ(script.lastFrame(), 50u);
+    EXPECT_TRUE(script.hasScreenshots());
+}
+
+TEST(InputScriptTest, TheLastFrameCountsTheEndsOfTapsAndSwipes) {
+    struct Case {
+        const char* text;
+        unsigned last;
+    };
+    const Case cases[] = {{"", 0}, {"# nothing\n", 0}, {"7 dump d.json\n", 7}, {"7 tap 1 1\n", 8},
+                          {"7 tap-node x\n", 8}, {"7 swipe 0 0 9 9 4\n3 background\n", 12}};
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::parse(c.text, script, error)) << error;
+        EXPECT_EQ(script.lastFrame(), c.last) << c.text;
+    }
+}
+
+TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 tap 1 2", "\"0\" is not a frame number"},
+        {"-4 tap 1 2", "\"-4\" is not a frame number"},
+        {"x tap 1 2", "\"x\" is not a frame number"},
+        {"5", "a command is missing"},
+        {"5 jump 1 2", "unknown command \"jump\""},
+        {"5 tap 1", "usage: FRAME tap X Y"},
+        {"5 tap 1 2 3", "usage: FRAME tap X Y"},
+        {"5 tap left 2", "coordinates must be numbers"},
+        {"5 move 1 nan", "coordinates must be numbers"},
+        {"5 swipe 1 2 3 4", "usage: FRAME swipe X1 Y1 X2 Y2 N"},
+        {"5 swipe 1 2 3 4 0", "the swipe's frame count N"},
+        {"5 swipe 1 2 3 4 2.5", "the swipe's frame count N"},
+        {"5 tap-node", "usage: FRAME tap-node NAME"},
+        {"5 screenshot", "usage: FRAME screenshot FILE"},
+        {"5 background now", "usage: FRAME background"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(std::string("1 dump a.json\n# fine\n") + c.line + "\n9 tap 1 1\n", script,
+                                        error));
+        EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(script.commands().empty());
+    }
+}
+
+}  // namespace
