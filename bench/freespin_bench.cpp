@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "gameplay/Hud1.h"
 #include "gameplay/WorldGame1.h"
 #include "host/DesktopHost.h"
@@ -55,8 +56,8 @@ public:
         director->setRenderer(&_renderer);
         LayerStore::load();
         // Far from the next level, so that no level-up dialog piles up while measuring.
-        Kit::saveInteger(Hud1::kLevelKey, 1000);
-        Kit::saveInteger(Hud1::kScoreKey, 100);
+        Kit::saveInteger(StoredKeys::kFreeSpinLevel, 1000);
+        Kit::saveInteger(StoredKeys::kFreeSpinScore, 100);
         director->runWithScene(WorldGame1::createScene());
         director->mainLoop(kFrame);
         _layer = findChild<WorldGame1>(director->getRunningScene(), WorldGame1::kLayerName);

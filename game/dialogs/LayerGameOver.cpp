@@ -10,6 +10,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 #include "scenes/LayerMenu.h"
 #include "scenes/TranScene.h"
@@ -30,7 +31,7 @@ bool LayerGameOver::init() {
 
     playEffectOnce("sound_gameover");
     ++goCount;
-    const bool rated = gx::StoredSettings::getInstance().getBoolForKey(kRatedKey, false);
+    const bool rated = gx::StoredSettings::getInstance().getBoolForKey(StoredKeys::kRewardReviewPressed, false);
     const int showEvery = TukGame::getInstance()->getNumberShowInters();
 
     gx::Node* root = loadLayout("cos/gameover.csb", VisibleRect::center());
@@ -83,18 +84,18 @@ void LayerGameOver::setup(const int& score, const int& coin, const int& mode) {
     this->score = score;
     this->coin = coin;
     this->mode = mode;
-    const int best = Kit::loadInteger(kBestScoreKey);
+    const int best = Kit::loadInteger(StoredKeys::kBestScore);
     if (bestLabel) bestLabel->setString(std::to_string(best));
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (coinLabel) coinLabel->setString(std::to_string(coin));
-    if (score > best) Kit::saveInteger(kBestScoreKey, score);
-    Kit::saveInteger(kCoinKey, coin);
+    if (score > best) Kit::saveInteger(StoredKeys::kBestScore, score);
+    Kit::saveInteger(StoredKeys::kCoins, coin);
 }
 
 void LayerGameOver::submitScores() {
     TukGameServices* services = TukGameServices::getInstance();
-    services->submitScore("leaderboard_high_score", Kit::loadInteger(kBestScoreKey));
-    services->submitScore("leaderboard_high_score_1", Kit::loadInteger(kFreeSpinScoreKey));
+    services->submitScore("leaderboard_high_score", Kit::loadInteger(StoredKeys::kBestScore));
+    services->submitScore("leaderboard_high_score_1", Kit::loadInteger(StoredKeys::kFreeSpinScore));
 }
 
 void LayerGameOver::cb_replay(gx::Ref*, gx::Widget::TouchEventType type) {
@@ -113,7 +114,7 @@ void LayerGameOver::cb_rate(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
     if (TukGame::getInstance()->isRewardReview())
-        gx::StoredSettings::getInstance().setBoolForKey(kRatedKey, true);
+        gx::StoredSettings::getInstance().setBoolForKey(StoredKeys::kRewardReviewPressed, true);
     TukUtils::getInstance()->rateGame();
 }
 

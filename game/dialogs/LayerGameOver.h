@@ -13,12 +13,6 @@ class LayerGameOver : public Dialog<LayerGameOver> {
 public:
     static constexpr const char* kName = "LayerGameOver";
 
-    // Stored settings.
-    static constexpr const char* kBestScoreKey = "kjsdjhgfd";
-    static constexpr const char* kCoinKey = "jdmihhsjedncjjodeainjdnu";
-    static constexpr const char* kFreeSpinScoreKey = "shfksjhjfsscorehud1nethien";
-    static constexpr const char* kRatedKey = "rewardreviewpress";
-
     // A player who pressed Rate while the review reward was offered gets an interstitial
     // request only after more game overs than this.
     static constexpr int kRatedInterstitialPace = 10;

@@ -7,6 +7,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 #include "gameplay/Hud1.h"
 #include "services/TukAdsManager.h"
@@ -46,7 +47,7 @@ bool LayerLevelUp::init() {
         return false;
     }
     yes->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_yes(s, t); });
-    TukGameServices::getInstance()->submitScore(kLeaderboard, Kit::loadInteger(Hud1::kScoreKey));
+    TukGameServices::getInstance()->submitScore(kLeaderboard, Kit::loadInteger(StoredKeys::kFreeSpinScore));
     return true;
 }
 

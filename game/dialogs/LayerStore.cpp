@@ -12,14 +12,13 @@
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 
 namespace {
 
 const char* const kCatalogueFile = "store_data.xml";
-const char* const kCoinKey = "jdmihhsjedncjjodeainjdnu";
-const char* const kSelectedKey = "fdskjljb56vcnl4mfeskjh";
 const char* const kLockFrame = "icon_spin_lock.png";
 
 // The width of the scrolled content, and the lowest tile y before any tile is seen.
@@ -78,7 +77,7 @@ void grantFirstDefault(const LayerStore::Catalogue& catalogue) {
         if (!isDefault(data)) continue;
         if (!Kit::loadBool(name, false)) {
             Kit::saveBool(name, true);
-            Kit::saveString(kSelectedKey, name);
+            Kit::saveString(StoredKeys::kSelectedSpinner, name);
         }
         return;
     }
@@ -108,7 +107,7 @@ LayerStore::ItemData LayerStore::getdata(const std::string& name) {
 }
 
 LayerStore::ItemData LayerStore::getSelectedData() {
-    const std::string selected = Kit::loadString(kSelectedKey, "");
+    const std::string selected = Kit::loadString(StoredKeys::kSelectedSpinner, "");
     auto it = _xmlData.find(selected);
     if (it != _xmlData.end()) return it->second;
     auto fallback = fallbackItem(_xmlData);
@@ -131,7 +130,7 @@ bool LayerStore::init() {
         gx::log("store: store.csb lacks ScrollView_1, coin or back_btn");
         return false;
     }
-    coinLabel->setString(std::to_string(Kit::loadInteger(kCoinKey)));
+    coinLabel->setString(std::to_string(Kit::loadInteger(StoredKeys::kCoins)));
     back->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_close(s, t); });
     buildUI();
     return true;
@@ -148,7 +147,7 @@ void LayerStore::buildUI() {
     float lowest = kNoTileBelow;
     gx::Point selectedPosition;
     const float tileHeight = itemTemplate->getContentSize().height;
-    const std::string selected = Kit::loadString(kSelectedKey, "");
+    const std::string selected = Kit::loadString(StoredKeys::kSelectedSpinner, "");
 
     for (const auto& [name, data] : _xmlData) {
         gx::Widget* tile = addTile(name, data, selected);
@@ -202,15 +201,15 @@ void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int pr
     playButtonClick();
     auto* tile = dynamic_cast<gx::Widget*>(sender);
     if (Kit::loadBool(name, false)) {
-        Kit::saveString(kSelectedKey, name);
+        Kit::saveString(StoredKeys::kSelectedSpinner, name);
         markSelected(tile);
         return;
     }
-    const int balance = Kit::loadInteger(kCoinKey);
+    const int balance = Kit::loadInteger(StoredKeys::kCoins);
     if (balance < price) return;
-    Kit::saveInteger(kCoinKey, balance - price);
+    Kit::saveInteger(StoredKeys::kCoins, balance - price);
     Kit::saveBool(name, true);
-    Kit::saveString(kSelectedKey, name);
+    Kit::saveString(StoredKeys::kSelectedSpinner, name);
     coinLabel->setString(std::to_string(balance - price));
     markSelected(tile);
     if (gx::Node* priceText = findChild<gx::Node>(tile, "coin")) priceText->setVisible(false);

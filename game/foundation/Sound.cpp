@@ -8,12 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "foundation/Kit.h"
-
-namespace {
-
-const char* const kSoundSwitchKey = "mlksgghdfds";
-
-}  // namespace
+#include "foundation/StoredKeys.h"
 
 std::map<std::string, std::string> Sound::_datSound;
 Sound* Sound::m_sIntance = nullptr;
@@ -25,7 +20,7 @@ Sound* Sound::share() {
         m_sIntance = new Sound();
         m_sIntance->setSoundVolume(0.5f);
         m_sIntance->setMusicVolume(0.5f);
-        m_sIntance->soundEnabled = Kit::loadBool(kSoundSwitchKey, true);
+        m_sIntance->soundEnabled = Kit::loadBool(StoredKeys::kSoundOn, true);
         m_sIntance->musicEnabled = false;
     }
     return m_sIntance;
@@ -94,7 +89,7 @@ void Sound::stopAllSoundEffect() {
 
 void Sound::SoundOnOff() {
     soundEnabled = !soundEnabled;
-    Kit::saveBool(kSoundSwitchKey, soundEnabled);
+    Kit::saveBool(StoredKeys::kSoundOn, soundEnabled);
 }
 
 void Sound::MusicOnOff() {

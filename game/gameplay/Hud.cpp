@@ -8,6 +8,7 @@
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 
 namespace {
@@ -46,12 +47,12 @@ void Hud::plusScore(const int& n) {
 }
 
 void Hud::plusCoin(const int& n) {
-    const int balance = Kit::loadInteger(kCoinKey) + n;
-    Kit::saveInteger(kCoinKey, balance);
+    const int balance = Kit::loadInteger(StoredKeys::kCoins) + n;
+    Kit::saveInteger(StoredKeys::kCoins, balance);
     showCoin(balance);
 }
 
-void Hud::refreshCoin() { showCoin(Kit::loadInteger(kCoinKey)); }
+void Hud::refreshCoin() { showCoin(Kit::loadInteger(StoredKeys::kCoins)); }
 
 void Hud::showCoin(int balance) {
     _coin = balance;

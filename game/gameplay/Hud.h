@@ -1,5 +1,5 @@
 // Hud: the overlay of the color-match mode. Shows the score of the current game and the
-// player's coin balance (stored under kCoinKey), and carries the pause button, which opens the
+// player's coin balance (stored under StoredKeys::kCoins), and carries the pause button, which opens the
 // pause dialog. The mode raises score and coins on every catch and reads both when a game ends.
 #pragma once
 
@@ -7,11 +7,11 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "foundation/StoredKeys.h"
 
 class Hud : public gx::Node {
 public:
     // The stored key of the coin balance (an integer, 0 when never written).
-    static constexpr const char* kCoinKey = "jdmihhsjedncjjodeainjdnu";
 
     // A new HUD (autoreleased) built from "cos/hud.csb" at the top centre of the visible area;
     // null when the layout or one of its widgets is missing.

@@ -17,6 +17,7 @@
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 
 namespace {
@@ -76,9 +77,9 @@ bool Hud1::init() {
 
     _time = kGameSeconds;
     // Edited settings must not bring in a level or progress that the arithmetic cannot handle.
-    _level = storedWithin(kLevelKey, 0, kMaxLevel);
-    _exp = static_cast<float>(storedWithin(kExpKey, 0, INT_MAX));
-    _score = static_cast<float>(storedWithin(kScoreKey, 0, INT_MAX));
+    _level = storedWithin(StoredKeys::kFreeSpinLevel, 0, kMaxLevel);
+    _exp = static_cast<float>(storedWithin(StoredKeys::kFreeSpinExp, 0, INT_MAX));
+    _score = static_cast<float>(storedWithin(StoredKeys::kFreeSpinScore, 0, INT_MAX));
     _maxExp = static_cast<float>(_level) * kMaxExpPerLevel;
 
     _scoreLabel = findChild<gx::TextBMFont>(root, "score");
@@ -93,7 +94,7 @@ bool Hud1::init() {
     }
 
     _scoreLabel->setString(twoDecimals(_score));
-    _coin = Kit::loadInteger(kCoinKey);
+    _coin = Kit::loadInteger(StoredKeys::kCoins);
     showCoin();
     showExpBar();
     _levelLabel->setString(std::to_string(_level));
@@ -132,7 +133,7 @@ void Hud1::plusCoin(const int& n) {
     _coin += n;
     runAction(gx::Sequence::create(gx::DelayTime::create(kCoinLabelDelaySeconds),
                                    gx::CallFunc::create([this] { showCoin(); })));
-    Kit::saveInteger(kCoinKey, _coin);
+    Kit::saveInteger(StoredKeys::kCoins, _coin);
     addGolds(n);
 }
 
@@ -160,7 +161,7 @@ void Hud1::addGolds(const int& n) {
 void Hud1::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    Kit::saveInteger(kCoinKey, _coin);
+    Kit::saveInteger(StoredKeys::kCoins, _coin);
     storeProgress();
     if (LayerPause* pause = LayerPause::create()) pause->addToCurrentScene();
 }
@@ -174,9 +175,9 @@ int Hud1::wholePart(float value) {
 }
 
 void Hud1::storeProgress() {
-    Kit::saveInteger(kLevelKey, _level);
-    Kit::saveInteger(kExpKey, wholePart(_exp));
-    Kit::saveInteger(kScoreKey, wholePart(_score));
+    Kit::saveInteger(StoredKeys::kFreeSpinLevel, _level);
+    Kit::saveInteger(StoredKeys::kFreeSpinExp, wholePart(_exp));
+    Kit::saveInteger(StoredKeys::kFreeSpinScore, wholePart(_score));
 }
 
 void Hud1::showExpBar() {

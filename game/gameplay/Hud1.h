@@ -51,10 +51,6 @@ public:
     static int wholePart(float value);
 
     // Stored-setting keys of the free-spin progress and the coin balance.
-    static constexpr const char* kCoinKey = "jdmihhsjedncjjodeainjdnu";
-    static constexpr const char* kLevelKey = "jdmihhsjeddddncjjodeainjdnu";
-    static constexpr const char* kExpKey = "jdmihhsjedfffncjjodeainjdnu";
-    static constexpr const char* kScoreKey = "shfksjhjfsscorehud1nethien";
 
     static constexpr float kGameSeconds = 30.f;
     // The highest level a stored value may bring in; beyond it the reward (level x 5) and the

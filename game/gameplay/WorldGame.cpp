@@ -17,6 +17,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 #include "services/TukAdsManager.h"
@@ -172,7 +173,7 @@ void WorldGame::loadGameOver() {
     playEffectOnce("sound_dead");
     // Without a HUD the dialogs still get the stored balance, so that they never store 0 coins.
     const int score = _hud ? _hud->getScore() : 0;
-    const int coin = _hud ? _hud->getCoin() : Kit::loadInteger(Hud::kCoinKey);
+    const int coin = _hud ? _hud->getCoin() : Kit::loadInteger(StoredKeys::kCoins);
     if (LayerWatchVideo::isWatchVideo) {
         LayerGameOver* dialog = LayerGameOver::create();
         if (!dialog) return;

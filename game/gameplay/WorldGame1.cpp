@@ -15,6 +15,7 @@
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/Sound.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 #include "services/TukAdsManager.h"
 
@@ -98,7 +99,7 @@ void WorldGame1::createWhirlo() {
         addChild(node, 0);
     }
     if (_hud) {
-        _hud->setCoin(Kit::loadInteger(Hud1::kCoinKey));
+        _hud->setCoin(Kit::loadInteger(StoredKeys::kCoins));
         _hud->plusCoin(0);
     }
     if (!node) return;
@@ -191,10 +192,10 @@ void WorldGame1::restartSpinSound(float pitch) {
 void WorldGame1::stopSpinSound() { gx::EffectPlayer::getInstance()->stopEffect(spinSoundId); }
 
 void WorldGame1::loadGameOver() {
-    Kit::saveInteger(Hud1::kLevelKey, _hud->getLevel());
-    Kit::saveInteger(Hud1::kExpKey, Hud1::wholePart(_hud->getExp()));
+    Kit::saveInteger(StoredKeys::kFreeSpinLevel, _hud->getLevel());
+    Kit::saveInteger(StoredKeys::kFreeSpinExp, Hud1::wholePart(_hud->getExp()));
     // The score too, or what this game added since the last level rise or pause would be lost.
-    Kit::saveInteger(Hud1::kScoreKey, Hud1::wholePart(_hud->getScore()));
+    Kit::saveInteger(StoredKeys::kFreeSpinScore, Hud1::wholePart(_hud->getScore()));
     LayerGameOver* dialog = LayerGameOver::create();
     if (!dialog) return;
     dialog->addToCurrentScene();

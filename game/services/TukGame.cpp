@@ -12,6 +12,7 @@
 #include "bridge/Tuklog.h"
 #include "engine/platform/HttpClient.h"
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "services/TukAdsManager.h"
 #include "services/TukReruRoveru.h"
 
@@ -118,7 +119,7 @@ void TukGame::onHttpRequestCompleted(gx::HttpClient*, gx::HttpResponse* response
     }
     Tuklog::e("response failed error buffer: %s", response->getErrorBuffer().c_str());
     // The last good document stands in; a missing or corrupt copy reads as "" and changes nothing.
-    handleData(TukUtils::getInstance()->deCompress(Kit::loadString(kStoredCopyKey, "")));
+    handleData(TukUtils::getInstance()->deCompress(Kit::loadString(StoredKeys::kRemoteConfigCopy, "")));
 }
 
 bool TukGame::handleData(const std::string& text) {
@@ -141,6 +142,6 @@ bool TukGame::handleData(const std::string& text) {
         if (admob != switches.MemberEnd() && admob->value.IsBool())
             TukAdsManager::getInstance()->setAdmobEnable(admob->value.GetBool());
     }
-    Kit::saveString(kStoredCopyKey, TukUtils::getInstance()->compress(text));
+    Kit::saveString(StoredKeys::kRemoteConfigCopy, TukUtils::getInstance()->compress(text));
     return true;
 }

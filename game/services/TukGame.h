@@ -49,7 +49,6 @@ public:
     static bool parseDocument(const char* text, std::size_t length, rapidjson::Document& document);
 
     static constexpr const char* kRequestTag = "tuk_moregame_data";
-    static constexpr const char* kStoredCopyKey = "vpnmlyfamfq";
     static constexpr int kNoResponse = -1008;
     static constexpr int kMaxDepth = 256;
 

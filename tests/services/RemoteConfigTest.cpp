@@ -5,8 +5,9 @@
 
 #include "bridge/TukUtils.h"
 #include "foundation/Kit.h"
-#include "services/TukAdsManager.h"
+#include "foundation/StoredKeys.h"
 #include "services/ServicesFixture.h"
+#include "services/TukAdsManager.h"
 
 namespace servicestest {
 namespace {
@@ -37,7 +38,7 @@ protected:
     }
 
     static std::string storedCopy() {
-        return TukUtils::getInstance()->deCompress(Kit::loadString(TukGame::kStoredCopyKey, ""));
+        return TukUtils::getInstance()->deCompress(Kit::loadString(StoredKeys::kRemoteConfigCopy, ""));
     }
 
     static void expectSwitchesOn() {
@@ -96,14 +97,14 @@ TEST_F(RemoteConfigTest, RefusedConnectionOnAFirstLaunchKeepsTheInitialValuesAnd
     expectInitialSwitches();
     EXPECT_TRUE(TukReruRoveru::getInstance()->isLoadedComplete());
     EXPECT_EQ(TukReruRoveru::getInstance()->getTotalAppLink(), 0);
-    EXPECT_EQ(Kit::loadString(TukGame::kStoredCopyKey, "absent"), "absent");
+    EXPECT_EQ(Kit::loadString(StoredKeys::kRemoteConfigCopy, "absent"), "absent");
 }
 
 TEST_F(RemoteConfigTest, ABodyThatIsNotAnObjectIsIgnoredAndTheStoredCopyStays) {
     writeDocument(kSwitchesOn);
     startServer();
     ASSERT_NO_FATAL_FAILURE(fetchConfiguration());
-    const std::string stored = Kit::loadString(TukGame::kStoredCopyKey, "");
+    const std::string stored = Kit::loadString(StoredKeys::kRemoteConfigCopy, "");
     ASSERT_FALSE(stored.empty());
 
     const std::string bodies[] = {"not json at all", "[1, 2, 3]",
@@ -119,7 +120,7 @@ TEST_F(RemoteConfigTest, ABodyThatIsNotAnObjectIsIgnoredAndTheStoredCopyStays) {
         EXPECT_EQ(TukGame::getInstance()->getResponseCode(), 200);
         // Not the stored copy either: only a failed request falls back on it.
         expectInitialSwitches();
-        EXPECT_EQ(Kit::loadString(TukGame::kStoredCopyKey, ""), stored);
+        EXPECT_EQ(Kit::loadString(StoredKeys::kRemoteConfigCopy, ""), stored);
     }
 }
 
@@ -148,12 +149,12 @@ TEST_F(RemoteConfigTest, OnlyAnIntegerSetsTheInterstitialFrequency) {
 }
 
 TEST_F(RemoteConfigTest, ACorruptStoredCopyReadsAsEmpty) {
-    Kit::saveString(TukGame::kStoredCopyKey, "%%% not base64 of zlib %%%");
+    Kit::saveString(StoredKeys::kRemoteConfigCopy, "%%% not base64 of zlib %%%");
     startServer();
     server->stop();
     ASSERT_NO_FATAL_FAILURE(fetchConfiguration());
     expectInitialSwitches();
-    EXPECT_EQ(Kit::loadString(TukGame::kStoredCopyKey, ""), "%%% not base64 of zlib %%%");
+    EXPECT_EQ(Kit::loadString(StoredKeys::kRemoteConfigCopy, ""), "%%% not base64 of zlib %%%");
 }
 
 // Documents that parse as objects are applied member by member, each only with its own type;

@@ -5,6 +5,7 @@
 #include "app/Config.h"
 #include "engine/ui/Button.h"
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "game/scenes/ScreenFixture.h"
 #include "gameplay/WorldGame.h"
 #include "gameplay/WorldGame1.h"
@@ -34,14 +35,14 @@ TEST_F(LayerGameOverTest, ShowsTheOldBestAndStoresTheScoreOnlyWhenItBeatsIt) {
     };
     for (const Case c : {Case{15, 1, 15}, Case{10, 1, 10}, Case{3, 1, 10}, Case{11, 2, 11}}) {
         SCOPED_TRACE(c.score);
-        Kit::saveInteger(LayerGameOver::kBestScoreKey, 10);
+        Kit::saveInteger(StoredKeys::kBestScore, 10);
         LayerGameOver* dialog = gameOver(c.score, 77 + c.score, c.mode);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->getScoreLabel()->getString(), std::to_string(c.score));
         EXPECT_EQ(dialog->getBestLabel()->getString(), "10");
         EXPECT_EQ(dialog->getCoinLabel()->getString(), std::to_string(77 + c.score));
-        EXPECT_EQ(Kit::loadInteger(LayerGameOver::kBestScoreKey), c.storedBest);
-        EXPECT_EQ(Kit::loadInteger(LayerGameOver::kCoinKey), 77 + c.score);
+        EXPECT_EQ(Kit::loadInteger(StoredKeys::kBestScore), c.storedBest);
+        EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 77 + c.score);
         EXPECT_EQ(dialog->getMode(), c.mode);
         EXPECT_TRUE(LayerGameOver::have());
         dialog->removeFromParent();
@@ -86,7 +87,7 @@ TEST_F(LayerGameOverTest, TheCounterPacesTheRequests) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         configure(c.numberShowInters, false);
-        gx::StoredSettings::getInstance().setBoolForKey(LayerGameOver::kRatedKey, c.rated);
+        gx::StoredSettings::getInstance().setBoolForKey(StoredKeys::kRewardReviewPressed, c.rated);
         LayerGameOver::goCount = 0;
         std::vector<int> requesting;
         for (int i = 1; i <= c.gameOvers; ++i) {
@@ -154,11 +155,11 @@ TEST_F(LayerGameOverTest, RateStoresThePressOnlyWhileTheReviewRewardIsOffered) {
     for (bool offered : {false, true}) {
         SCOPED_TRACE(offered);
         configure(-1, offered);
-        gx::StoredSettings::getInstance().deleteValueForKey(LayerGameOver::kRatedKey);
+        gx::StoredSettings::getInstance().deleteValueForKey(StoredKeys::kRewardReviewPressed);
         LayerGameOver* dialog = gameOver();
         ASSERT_TRUE(dialog);
         tap(widget<gx::Button>(dialog, "btn_rate"));
-        EXPECT_EQ(gx::StoredSettings::getInstance().getBoolForKey(LayerGameOver::kRatedKey, false), offered);
+        EXPECT_EQ(gx::StoredSettings::getInstance().getBoolForKey(StoredKeys::kRewardReviewPressed, false), offered);
         ASSERT_FALSE(host->getScreen().toasts.empty());
         EXPECT_EQ(host->getScreen().toasts.back().text, "Store page: " + Config::GAME_PACKAGE_NAME);
         dialog->removeFromParent();
@@ -166,7 +167,7 @@ TEST_F(LayerGameOverTest, RateStoresThePressOnlyWhileTheReviewRewardIsOffered) {
 }
 
 TEST_F(LayerGameOverTest, LeaderboardsSubmitBothScoresThenOpenAll) {
-    Kit::saveInteger(LayerGameOver::kFreeSpinScoreKey, 900);
+    Kit::saveInteger(StoredKeys::kFreeSpinScore, 900);
     LayerGameOver* dialog = gameOver(31);
     ASSERT_TRUE(dialog);
     received.clear();

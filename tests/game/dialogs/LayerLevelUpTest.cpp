@@ -3,6 +3,7 @@
 #include "dialogs/LayerLevelUp.h"
 
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "game/gameplay/FreeSpinFixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(LayerLevelUpTest, AReadyInterstitialIsShownAndTheNextAskedForWhenItCloses
 }
 
 TEST_F(LayerLevelUpTest, OpeningSubmitsTheStoredFreeSpinScoreToItsLeaderboard) {
-    Kit::saveInteger(Hud1::kScoreKey, 4321);
+    Kit::saveInteger(StoredKeys::kFreeSpinScore, 4321);
     open(5);
     const auto submitted = java.matching("submitScore");
     ASSERT_EQ(submitted.size(), 1u);

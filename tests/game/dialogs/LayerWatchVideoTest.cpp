@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "game/scenes/ScreenFixture.h"
 
 namespace screentest {
@@ -106,7 +107,7 @@ TEST_F(LayerWatchVideoTest, WithNoVideoReadyEveryYesAlertsAndNothingElseChanges)
 
 TEST_F(LayerWatchVideoTest, NoOpensTheGameOverWithTheOffersScoreCoinsAndMode) {
     LayerWatchVideo::isWatchVideo = true;
-    Kit::saveInteger(LayerGameOver::kBestScoreKey, 20);
+    Kit::saveInteger(StoredKeys::kBestScore, 20);
     LayerWatchVideo* dialog = offer(25, 410);
     recording->clear();
     tap(widget<gx::Button>(dialog, "no_btn"));

@@ -10,6 +10,7 @@
 #include "dialogs/LayerPause.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "game/gameplay/FreeSpinFixture.h"
 
 namespace {
@@ -21,9 +22,9 @@ constexpr float kFrame = 1.f / 60;
 class Hud1Test : public FreeSpinTest {
 protected:
     void storeProgress(int level, int exp, int score) {
-        Kit::saveInteger(Hud1::kLevelKey, level);
-        Kit::saveInteger(Hud1::kExpKey, exp);
-        Kit::saveInteger(Hud1::kScoreKey, score);
+        Kit::saveInteger(StoredKeys::kFreeSpinLevel, level);
+        Kit::saveInteger(StoredKeys::kFreeSpinExp, exp);
+        Kit::saveInteger(StoredKeys::kFreeSpinScore, score);
     }
     std::vector<gx::Sprite*> flyingCoins() const {
         std::vector<gx::Sprite*> coins;
@@ -47,7 +48,7 @@ TEST_F(Hud1Test, AFreshInstallRisesToLevelOneOnTheFirstFrameAndThePaidRewardShow
     EXPECT_EQ(hud->getLevel(), 1);
     EXPECT_FLOAT_EQ(hud->getMaxExp(), 1500);
     EXPECT_EQ(hud->getLevelLabel()->getString(), "1");
-    EXPECT_EQ(Kit::loadInteger(Hud1::kLevelKey), 1);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinLevel), 1);
     ASSERT_TRUE(LayerLevelUp::have());
     LayerLevelUp* dialog = levelUpDialog();
     EXPECT_EQ(dialog->getCoinLabel()->getString(), "5");
@@ -55,7 +56,7 @@ TEST_F(Hud1Test, AFreshInstallRisesToLevelOneOnTheFirstFrameAndThePaidRewardShow
     tap(yesButton(dialog));
     EXPECT_FALSE(LayerLevelUp::have());
     EXPECT_EQ(hud->getCoin(), 5);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kCoinKey), 5);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 5);
     EXPECT_EQ(flyingCoins().size(), 5u);
     gxtest::runFrames(113);  // 1.883 s
     EXPECT_EQ(hud->getCoinLabel()->getString(), "0");
@@ -89,9 +90,9 @@ TEST_F(Hud1Test, ALevelRiseStoresTheProgressAndTheLevelUpDialogSubmitsTheStoredS
     layer->setSpeedRotate(20.2f);  // 20 after this frame's decay: 4 points
     gxtest::runFrames(1);
     EXPECT_EQ(hud->getLevel(), 2);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kLevelKey), 2);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kExpKey), 0);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kScoreKey), 504);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinLevel), 2);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinExp), 0);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinScore), 504);
     const auto submitted = java.matching("submitScore");
     ASSERT_EQ(submitted.size(), 1u);
     EXPECT_NE(submitted[0].find("\"leaderBoardName\":\"leaderboard_high_score_1\""), std::string::npos);
@@ -139,11 +140,11 @@ TEST_F(Hud1Test, EditedProgressIsBroughtInRangeAndTheNextScoreUpdateRecovers) {
 
 TEST_F(Hud1Test, FortyCoinsAddFortyAndFlyFifteenFromTheSpinnerToTheCoinLabel) {
     storeProgress(1, 0, 0);
-    Kit::saveInteger(Hud1::kCoinKey, 7);
+    Kit::saveInteger(StoredKeys::kCoins, 7);
     startFreeSpin();
     hud->plusCoin(40);
     EXPECT_EQ(hud->getCoin(), 47);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kCoinKey), 47);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 47);
     const auto coins = flyingCoins();
     ASSERT_EQ(coins.size(), 15u);
     const gx::Point start = hud->convertToNodeSpace(spinnerCentre());
@@ -205,10 +206,10 @@ TEST_F(Hud1Test, ThePauseButtonClicksStoresEverythingAndOpensThePauseDialog) {
     EXPECT_TRUE(LayerPause::have());
     ASSERT_FALSE(recording->calls().empty());
     EXPECT_EQ(recording->calls().front().path, "sfx/button_click.mp3");
-    EXPECT_EQ(Kit::loadInteger(Hud1::kCoinKey), 33);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kLevelKey), 2);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kExpKey), 35);
-    EXPECT_EQ(Kit::loadInteger(Hud1::kScoreKey), 65);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 33);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinLevel), 2);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinExp), 35);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinScore), 65);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/LayerPause.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "game/gameplay/ColorMatchFixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(HudTest, OpensAtTheTopCentreWithScoreZeroAndTheStoredBalance) {
     for (std::optional<int> stored : {std::optional<int>(), std::optional<int>(42)}) {
-        if (stored) Kit::saveInteger(Hud::kCoinKey, *stored);
+        if (stored) Kit::saveInteger(StoredKeys::kCoins, *stored);
         Hud* hud = startHud();
         ASSERT_NE(hud, nullptr);
         EXPECT_EQ(layoutRoot(hud)->getPosition(), VisibleRect::top());
@@ -44,7 +45,7 @@ TEST_F(HudTest, OpensAtTheTopCentreWithScoreZeroAndTheStoredBalance) {
 }
 
 TEST_F(HudTest, ScoreAndCoinsGrowAndCoinsAddToTheBalanceStoredNowNotTheOneFirstRead) {
-    Kit::saveInteger(Hud::kCoinKey, 10);
+    Kit::saveInteger(StoredKeys::kCoins, 10);
     Hud* hud = startHud();
     ASSERT_NE(hud, nullptr);
     hud->plusScore(1);
@@ -55,16 +56,16 @@ TEST_F(HudTest, ScoreAndCoinsGrowAndCoinsAddToTheBalanceStoredNowNotTheOneFirstR
     hud->plusCoin(3);
     EXPECT_EQ(hud->getCoin(), 13);
     EXPECT_EQ(coinText(hud), "13");
-    EXPECT_EQ(Kit::loadInteger(Hud::kCoinKey), 13);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 13);
 
     // A purchase in the store while paused spends 12 of them.
-    Kit::saveInteger(Hud::kCoinKey, 1);
+    Kit::saveInteger(StoredKeys::kCoins, 1);
     hud->plusCoin(1);
     EXPECT_EQ(hud->getCoin(), 2);
     EXPECT_EQ(coinText(hud), "2");
-    EXPECT_EQ(Kit::loadInteger(Hud::kCoinKey), 2);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 2);
     gx::StoredSettings::destroyInstance();
-    EXPECT_EQ(Kit::loadInteger(Hud::kCoinKey), 2) << "the balance reached the file";
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 2) << "the balance reached the file";
 }
 
 TEST_F(HudTest, ThePauseButtonOpensThePauseDialogWithAClickOnlyWhenTheFingerLiftsOnIt) {

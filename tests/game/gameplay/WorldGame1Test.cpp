@@ -7,6 +7,7 @@
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
 #include "foundation/Kit.h"
+#include "foundation/StoredKeys.h"
 #include "game/gameplay/FreeSpinFixture.h"
 
 namespace {
@@ -20,8 +21,8 @@ class WorldGame1Test : public FreeSpinTest {
 protected:
     void SetUp() override {
         FreeSpinTest::SetUp();
-        Kit::saveInteger(Hud1::kLevelKey, 1);
-        Kit::saveInteger(Hud1::kScoreKey, 100);
+        Kit::saveInteger(StoredKeys::kFreeSpinLevel, 1);
+        Kit::saveInteger(StoredKeys::kFreeSpinScore, 100);
     }
     // The spinner's node: the layer's child built from the layout of that store item.
     gx::Node* spinnerNode(const std::string& item) const { return layer->getChildByName(item); }
@@ -155,9 +156,9 @@ TEST_F(WorldGame1Test, OnceTheTimeIsOutSwipesDoNothingAndTheGameEndsWhenTheSpinn
     EXPECT_EQ(dialog->getMode(), 2);
     EXPECT_EQ(dialog->getScore(), Hud1::wholePart(hud->getScore()));
     EXPECT_EQ(dialog->getCoin(), hud->getCoin());
-    EXPECT_EQ(Kit::loadInteger(Hud1::kLevelKey), hud->getLevel());
-    EXPECT_EQ(Kit::loadInteger(Hud1::kExpKey), Hud1::wholePart(hud->getExp()));
-    EXPECT_EQ(Kit::loadInteger(Hud1::kScoreKey), Hud1::wholePart(hud->getScore()));
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinLevel), hud->getLevel());
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinExp), Hud1::wholePart(hud->getExp()));
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinScore), Hud1::wholePart(hud->getScore()));
 
     gxtest::runFrames(120);
     EXPECT_EQ(dialog->getScale(), 1);
@@ -167,7 +168,7 @@ TEST_F(WorldGame1Test, OnceTheTimeIsOutSwipesDoNothingAndTheGameEndsWhenTheSpinn
 }
 
 TEST_F(WorldGame1Test, TheLevelUpDialogStopsSwipesButThePauseDialogFreezesNothing) {
-    Kit::saveInteger(Hud1::kLevelKey, 0);
+    Kit::saveInteger(StoredKeys::kFreeSpinLevel, 0);
     startFreeSpin();
     gxtest::runFrames(1);
     ASSERT_TRUE(LayerLevelUp::have());
@@ -198,7 +199,7 @@ TEST_F(WorldGame1Test, ResumeShowsTheNewlySelectedSpinnerAtTheOldAngleStillTurni
     // Bought and selected in the store while paused.
     Kit::saveBool("spinner_03", true);
     Kit::saveString(kSelectedKey, "spinner_03");
-    Kit::saveInteger(Hud1::kCoinKey, 777);
+    Kit::saveInteger(StoredKeys::kCoins, 777);
     layer->createWhirlo();
 
     EXPECT_EQ(old->getParent(), nullptr);

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "game/gameplay/ColorMatchFixture.h"
 
@@ -155,7 +156,7 @@ TEST_F(WorldGameTest, ACatchScoresPaysStoresAndBurstsInTheBallsColourOrWithTheSp
     for (const Case& c :
          {Case{"ordinary ball on its own arm", 2, 2, 1}, Case{"special ball on any arm", kSpecial, 3, 3}}) {
         SCOPED_TRACE(c.what);
-        Kit::saveInteger(Hud::kCoinKey, 5);
+        Kit::saveInteger(StoredKeys::kCoins, 5);
         start();
         nextBallIs(c.colorId);
         gxtest::runFrames(1);
@@ -170,7 +171,7 @@ TEST_F(WorldGameTest, ACatchScoresPaysStoresAndBurstsInTheBallsColourOrWithTheSp
         EXPECT_EQ(hud->getScoreLabel()->getString(), "1");
         EXPECT_EQ(hud->getCoin(), 5 + c.coins);
         EXPECT_EQ(hud->getCoinLabel()->getString(), std::to_string(5 + c.coins));
-        EXPECT_EQ(Kit::loadInteger(Hud::kCoinKey), 5 + c.coins);
+        EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 5 + c.coins);
         EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sound_change_color"});
         EXPECT_FALSE(LayerWatchVideo::have());
 
@@ -219,7 +220,7 @@ TEST_F(WorldGameTest, CatchSoundsAlternateStartingWithTheColourChange) {
 TEST_F(WorldGameTest, AWrongArmOrAMissShakesTheScreenAndOffersAVideoHalfASecondLater) {
     for (bool wrongArm : {true, false}) {
         SCOPED_TRACE(wrongArm ? "wrong arm" : "miss");
-        Kit::saveInteger(Hud::kCoinKey, 7);
+        Kit::saveInteger(StoredKeys::kCoins, 7);
         start();
         nextBallIs(1);
         gxtest::runFrames(1);
@@ -319,7 +320,7 @@ TEST_F(WorldGameTest, WhenTwoArmsTouchTheBallOnlyTheLowerNumberedOneCounts) {
 }
 
 TEST_F(WorldGameTest, UnderThePauseDialogNothingMovesAndOnResumeTheHudShowsTheBalanceLeftByTheStore) {
-    Kit::saveInteger(Hud::kCoinKey, 30);
+    Kit::saveInteger(StoredKeys::kCoins, 30);
     start();
     gxtest::runFrames(1);
     gx::Node* dialog = pause();
@@ -330,7 +331,7 @@ TEST_F(WorldGameTest, UnderThePauseDialogNothingMovesAndOnResumeTheHudShowsTheBa
     EXPECT_EQ(ball->getPosition(), at);
 
     // A spinner bought in the store meanwhile.
-    Kit::saveInteger(Hud::kCoinKey, 4);
+    Kit::saveInteger(StoredKeys::kCoins, 4);
     dialog->removeFromParent();
     gxtest::runFrames(1);
     EXPECT_NEAR(spinner->getRotation(), turned + 4.f, 1e-4);
