@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileLookup.h"
+#include "engine/platform/StoredSettings.h"
 #include "support/TempDir.h"
 
 namespace gxtest {
@@ -17,7 +20,10 @@ namespace gxtest {
 class GameRun {
 public:
     // Writes the input script into the run's folder.
-    explicit GameRun(const std::string& script) { writeFile(path("input.txt"), script); }
+    explicit GameRun(const std::string& script) { setScript(script); }
+
+    // Replaces the input script (for scripts that name their files with path()).
+    void setScript(const std::string& script) { writeFile(path("input.txt"), script); }
 
     // Runs `gyrolume --headless --data-dir DIR --input SCRIPT --bridge-log ... --audio-log ...`
     // with the extra options; the exit status.
@@ -28,6 +34,16 @@ public:
                               " 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Stores settings in the run's data folder before it runs, as an earlier session would have
+    // left them: `write` gets the settings of that folder.
+    void presetSettings(const std::function<void(gx::StoredSettings&)>& write) {
+        gx::FileLookup::getInstance().setWritablePath(path("data"));
+        gx::StoredSettings::destroyInstance();
+        write(gx::StoredSettings::getInstance());
+        gx::StoredSettings::destroyInstance();
+        gx::FileLookup::getInstance().reset();
     }
 
     // A file of the run's folder (dumps and screenshots named in the script land where the
