@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -26,6 +27,9 @@ struct HttpClient::Job {
     CURL* easy = nullptr;
     std::vector<char> body;
     bool overflow = false;
+    // A status line has come and the blank line that ends its header block has not: libcurl
+    // takes a connection closed there for a complete, empty answer.
+    bool insideHeaders = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     long status = -1;
     bool succeeded = false;
@@ -98,6 +102,15 @@ std::size_t HttpClient::writeBody(char* data, std::size_t size, std::size_t coun
         return 0;  // makes curl end the transfer with CURLE_WRITE_ERROR
     }
     job->body.insert(job->body.end(), data, data + bytes);
+    return bytes;
+}
+
+std::size_t HttpClient::readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.substr(0, 5) == "HTTP/") job->insideHeaders = true;
+    else if (line == "\r\n" || line == "\n") job->insideHeaders = false;
     return bytes;
 }
 
@@ -188,6 +201,8 @@ void HttpClient::start(Worker& worker, Job& job) {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodySize));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &job);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.errorBuffer);
     curl_multi_add_handle(worker.multi, easy);
 }
@@ -200,6 +215,8 @@ void HttpClient::finish(Worker& worker, Job& job, int result) {
         job.error = "response body larger than " + std::to_string(job.maxBodySize) + " bytes";
     } else if (code != CURLE_OK) {
         job.error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
+    } else if (job.insideHeaders) {
+        job.error = "the connection closed inside the response headers";
     } else {
         long status = 0;
         curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);

@@ -112,6 +112,7 @@ private:
     void finish(Worker& worker, Job& job, int curlResult);
     void deliver(std::unique_ptr<Job> job);
     static std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* job);
+    static std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* job);
 
     // Guarded by _mutex: the request queue, the settings and the worker's life.
     mutable std::mutex _mutex;

@@ -2,7 +2,8 @@
 // memory and in one file in the writable folder (settings.txt). Every change writes the whole
 // file atomically, so the file always holds a state that was actually set, even when the
 // process is killed mid-write. A corrupt file is kept aside as settings.txt.corrupt and the game
-// starts from defaults; a failing write keeps the values in memory. Depends on base (Value,
+// starts from defaults; a failing write keeps the values in memory. The temporary files of
+// writes cut off by a crash are removed when the file is read. Depends on base (Value,
 // log) and the file lookup. Engine thread only.
 //
 // File format (text, one entry a line, every line ending in "\n"):
