@@ -1,10 +1,17 @@
 #include "foundation/JsonUtils.h"
 
+#include <locale.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
@@ -59,17 +66,69 @@ bool convert(const rapidjson::Value& v, int depth, gx::Value& out) {
     return false;
 }
 
+// Hands the parser's events on to a document, reading each number from its text with the C
+// library, which rounds correctly: rapidjson's own full-precision reading returns garbage for a
+// zero significand with a large exponent ("0e300" reads as -2.2e-75). Integers become integers
+// where they fit 64 bits, as rapidjson makes them; every other number, a double.
+class ExactNumbers {
+public:
+    explicit ExactNumbers(rapidjson::Document& document) : document(document) {}
+
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string number(text, length);
+        if (number.find_first_of(".eE") == std::string::npos) {
+            errno = 0;
+            if (number[0] == '-') {
+                const long long value = std::strtoll(number.c_str(), nullptr, 10);
+                if (errno == 0) return document.Int64(value);
+            } else {
+                const unsigned long long value = std::strtoull(number.c_str(), nullptr, 10);
+                if (errno == 0) return document.Uint64(value);
+            }
+        }
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        const double value = strtod_l(number.c_str(), nullptr, cLocale);
+        return std::isfinite(value) && document.Double(value);  // beyond the double range: an error
+    }
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    // The reader's handler needs these too, though numbers reach RawNumber only.
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return document.String(text, length, copy);
+    }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return document.EndObject(members); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return document.EndArray(elements); }
+
+private:
+    rapidjson::Document& document;
+};
+
 // The default grammar, parsed iteratively: the parser keeps its state on the heap, so deep
-// nesting cannot overflow the stack (the conversion's depth limit is checked afterwards). Full
-// precision, because the fast number reading is off by an ulp for many doubles and stored
-// numbers must read back as written.
+// nesting cannot overflow the stack (the conversion's depth limit is checked afterwards).
+// Numbers are read exactly (ExactNumbers), because stored numbers must read back as written.
 bool parseDocument(const std::string& text, rapidjson::Document& document) {
     constexpr unsigned kFlags =
-        rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
-    document.Parse<kFlags>(text.data(), text.size());
-    if (document.HasParseError()) {
-        gx::log("JSON parse error: %s at %zu", rapidjson::GetParseError_En(document.GetParseError()),
-                document.GetErrorOffset());
+        rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::ParseResult result;
+    auto parse = [&](rapidjson::Document& target) {
+        ExactNumbers handler(target);
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::Reader reader;
+        result = reader.Parse<kFlags>(stream, handler);
+        return !result.IsError();
+    };
+    document.Populate(parse);
+    if (result.IsError()) {
+        gx::log("JSON parse error: %s at %zu", rapidjson::GetParseError_En(result.Code()), result.Offset());
         return false;
     }
     // The parser takes a NUL byte for the end of the text, so anything after one would be

@@ -49,6 +49,19 @@ std::string formatFixed(double value) {
     return text;
 }
 
+// True when the document holds one element and, beside it, only declarations, comments and
+// other markup. The parser keeps what it read before an error, stops quietly at a stray closing
+// tag and accepts text beside the root; a file like that is broken, as rewriting it would drop
+// its unread part or print text that no longer parses.
+bool hasOnlyTheRoot(const XMLDocument& doc) {
+    int elements = 0;
+    for (const XMLNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToElement()) ++elements;
+        else if (node->ToText()) return false;
+    }
+    return elements == 1;
+}
+
 // The store's parsed document and its root; null (after logging why) when the file is
 // missing, empty, unparsable or has no root element.
 XMLElement* loadRoot(std::unique_ptr<XMLDocument>& doc) {
@@ -61,7 +74,7 @@ XMLElement* loadRoot(std::unique_ptr<XMLDocument>& doc) {
     doc = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     doc->Parse(text.data(), text.size());
     XMLElement* root = doc->RootElement();
-    if (!root) {
+    if (!root || doc->Error() || !hasOnlyTheRoot(*doc)) {
         gx::log("read root node error");
         return nullptr;
     }

@@ -64,6 +64,11 @@ TEST(JsonUtils, ParsesEachJsonKindIntoItsValue) {
         {"18446744073709551615", Value()},
         {"1.3927926388013963e-143", Value(1.3927926388013963e-143)},
         {"5.409760742964738e+124", Value(5.409760742964738e+124)},
+        // A zero significand with a large exponent is zero (the parser's own reading gave garbage).
+        {"0e300", Value(0.0)},
+        {"-0.0e200", Value(-0.0)},
+        {"0.00000e-300", Value(0.0)},
+        {"1e-400", Value(0.0)},
         {"[]", Value(ValueVector{})},
         {R"([1, "x", [true]])", Value(ValueVector{Value(1), Value("x"), Value(ValueVector{Value(true)})})},
         {"{}", Value(ValueMap{})},

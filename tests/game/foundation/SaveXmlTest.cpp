@@ -201,6 +201,10 @@ TEST_F(SaveXmlTest, ABrokenFileGivesDefaultsAndTheNextSetStartsAFreshOne) {
         {"not xml", "not xml", "read root node error"},
         {"truncated", "<va_raz><a>1</a", "read root node error"},
         {"declaration only", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "read root node error"},
+        // The parser keeps these partly; rewriting them would lose the rest or not parse again.
+        {"text beside the root", "<va_raz/>\n2</score><sound>true</sound>", "read root node error"},
+        {"two roots", "<va_raz><a>1</a></va_raz><va_raz/>", "read root node error"},
+        {"error after the root", "<va_raz><a>1</a></va_raz>junk<", "read root node error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,107 @@
+// Shared by the fuzz targets: a private folder for the files an input is written into (the
+// writable folder and, where a target needs it, the resource root), and the per-input scope that
+// keeps the engine quiet and leaves nothing behind for the next input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/FileLookup.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+
+namespace gxfuzz {
+
+// A fresh folder under the temporary folder, removed with everything in it at exit.
+class WorkDir {
+public:
+    WorkDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gyrolume-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern + "/";
+    }
+    ~WorkDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    std::string path;  // ends in "/"
+};
+
+// The process's work folder, ending in "/".
+inline const std::string& workDir() {
+    static const WorkDir dir;
+    return dir.path;
+}
+
+// Makes the work folder the writable folder and the resource root, with no search paths.
+inline void useWorkDirForFiles() {
+    gx::FileLookup& files = gx::FileLookup::getInstance();
+    files.reset();
+    files.setResourceRoot(workDir());
+    files.setWritablePath(workDir());
+}
+
+// Game resources (layouts, sheets) from the source tree; the work folder for writing.
+inline void useGameResources() {
+    gx::FileLookup& files = gx::FileLookup::getInstance();
+    files.reset();
+    files.setResourceRoot(GYROLUME_RESOURCES_DIR);
+    files.setWritablePath(workDir());
+}
+
+// Sends every HTTP transfer of this process to a local port that refuses it, whatever address
+// an input names: the targets whose documents start downloads must not reach the network.
+inline void keepDownloadsLocal() {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        setenv(name, "http://127.0.0.1:9", 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+}
+
+inline std::string textOf(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Replaces the file (a name inside the work folder) with the bytes.
+inline void writeWorkFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(workDir() + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A portrait view with the game's 720 x 1280 design resolution and a running scene, as the game
+// has after launch (positions relative to the screen and dialogs need them).
+inline gx::Scene* startScene() {
+    gx::Director* director = gx::Director::getInstance();
+    gx::View* view = gx::View::create("fuzz");
+    view->setFrameSize({720, 1280});
+    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
+    director->setView(view);
+    gx::Scene* scene = gx::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(1.f / 60);
+    return scene;
+}
+
+// One input's run: log lines are collected and dropped instead of printed, and the objects the
+// input autoreleased are released at the end, as after a frame.
+class InputScope {
+public:
+    InputScope() = default;
+    ~InputScope() { gx::AutoreleasePool::getInstance().drain(); }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+private:
+    gx::LogCapture quiet;
+};
+
+}  // namespace gxfuzz
