@@ -207,9 +207,11 @@ void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int pr
     }
     const int balance = Kit::loadInteger(StoredKeys::kCoins);
     if (balance < price) return;
-    Kit::saveInteger(StoredKeys::kCoins, balance - price);
+    // Ownership is stored before the coins are taken: each save is a separate write, and a
+    // crash between them must not leave the player charged for a spinner they do not own.
     Kit::saveBool(name, true);
     Kit::saveString(StoredKeys::kSelectedSpinner, name);
+    Kit::saveInteger(StoredKeys::kCoins, balance - price);
     coinLabel->setString(std::to_string(balance - price));
     markSelected(tile);
     if (gx::Node* priceText = findChild<gx::Node>(tile, "coin")) priceText->setVisible(false);
