@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
+#include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
+#include "desktop/WindowInput.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
 #include "engine/audio/Audio.h"
@@ -17,7 +21,6 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/WindowAttributes.h"
 #include "engine/scene/Director.h"
 #include "host/DesktopHost.h"
 #include "host/HostOverlays.h"
@@ -27,6 +30,8 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.f / 60;
 // A windowed frame longer than this (a stall, a debugger) counts as this long.
 constexpr float kMaxFrameSeconds = 0.25f;
+
+using Clock = std::chrono::steady_clock;
 
 int report(const char* message) {
     std::fprintf(stderr, "gyrolume: %s\n", message);
@@ -52,7 +57,7 @@ int AppRunner::run() {
 
 bool AppRunner::start() {
     auto& files = gx::FileLookup::getInstance();
-    files.setResourceRoot(GYROLUME_RESOURCES);
+    files.setResourceRoot(resourcesFolder());
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
     if (_options.seed)
         gx::Random::getInstance().seed(*_options.seed);
@@ -65,6 +70,8 @@ bool AppRunner::start() {
         gx::Audio::useOpenAl();
     if (!_options.audioLog.empty() && !gx::Audio::setLogFile(_options.audioLog))
         return report("the audio log cannot be written");
+    if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
+        return report("the frame times cannot be written");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
@@ -72,8 +79,8 @@ bool AppRunner::start() {
     _host->install();
     _host->setPresenter(std::make_unique<host::HostOverlays>());
     // A full-screen ad pauses the application as it does on a phone.
-    _host->onBackground = [this] { background(); };
-    _host->onForeground = [this] { foreground(); };
+    _host->onBackground = [this] { setBackground(kFullScreenAd, true); };
+    _host->onForeground = [this] { setBackground(kFullScreenAd, false); };
 
     auto* director = gx::Director::getInstance();
     _app.initGLContextAttrs();
@@ -90,31 +97,44 @@ bool AppRunner::start() {
         director->setRenderer(_nullRenderer.get());
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return report("no display: try --headless");
-    gx::applyWindowAttributes();
+    return openWindow();
+}
+
+bool AppRunner::openWindow() {
+    auto* director = gx::Director::getInstance();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    _window = gx::SdlWindowRenderer::create(*director->getView());
+    _window = gx::SdlWindowRenderer::create(*director->getView(), resourcesFolder() + "desktop/gyrolume.png");
     if (!_window) return report("the window could not be opened: try --headless");
     director->setRenderer(_window.get());
+    WindowInput::Hooks hooks;
+    hooks.geometry = [this] {
+        return WindowInput::Geometry{_window->getWindowSize(), _window->getFrameRectInWindow(),
+                                     _window->getFramePixels()};
+    };
+    hooks.toggleFullscreen = [this] { _window->toggleFullscreen(); };
+    hooks.awayChanged = [this](bool away) { setBackground(kWindowAway, away); };
+    _windowInput = std::make_unique<WindowInput>(_touch, std::move(hooks));
     return true;
 }
 
 void AppRunner::loop() {
     auto* director = gx::Director::getInstance();
     ScriptPlayer player(_script, _touch,
-                        {[this] { background(); }, [this] { foreground(); },
+                        {[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
                          [](const std::string& path) { return gx::captureScreen(path); }});
     const unsigned scriptEnd = _script.lastFrame();
-    Uint64 last = SDL_GetPerformanceCounter();
+    Clock::time_point previousStart = Clock::now();
     for (unsigned frame = 1;; ++frame) {
         if (_options.frames && frame > *_options.frames) break;
         if (!_options.frames && _options.headless && frame > scriptEnd) break;
+        _frameTimes.frameStarted();
+        director->setAppFrame(frame);
+        const Clock::time_point start = Clock::now();
         float dt = kHeadlessFrameSeconds;
         if (!_options.headless) {
             if (!pollWindowEvents()) break;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::min(kMaxFrameSeconds, static_cast<float>(now - last) / SDL_GetPerformanceFrequency());
-            last = now;
+            dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(start - previousStart).count());
+            previousStart = start;
         }
         const bool picture = _options.headless && player.takesScreenshotAt(frame);
         if (picture) {
@@ -126,54 +146,32 @@ void AppRunner::loop() {
         director->mainLoop(dt);
         player.afterFrame(frame);
         if (picture) director->setRenderer(_nullRenderer.get());
+        // Vsync paces the window's frames where the display has it (the present waits); this
+        // keeps a frame from running short where it does not (software rendering, a virtual
+        // display, a minimised window). Measured from the frame's own start, it never adds to a
+        // frame that the present already made long enough, so it cannot drift against vsync.
         if (!_options.headless) {
-            // Vsync paces the frames; this keeps a frame from running short where it does not
-            // (software rendering, a minimised window).
-            const double interval = director->getAnimationInterval();
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / SDL_GetPerformanceFrequency();
-            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+            const std::chrono::duration<double> interval(director->getAnimationInterval());
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval));
         }
     }
+    if (!_frameTimes.finish()) ++_failures;
     _failures += player.failures();
 }
 
 bool AppRunner::pollWindowEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    _touch.began(_window->windowToFrame(gx::Point(event.button.x, event.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.state & SDL_BUTTON_LMASK)
-                    _touch.moved(_window->windowToFrame(gx::Point(event.motion.x, event.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    _touch.ended(_window->windowToFrame(gx::Point(event.button.x, event.button.y)));
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !_minimised) {
-                    _minimised = true;
-                    background();
-                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && _minimised) {
-                    _minimised = false;
-                    foreground();
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&event))
+        if (!_windowInput->handle(event)) return false;
     return true;
 }
 
-void AppRunner::background() { _app.applicationDidEnterBackground(); }
-
-void AppRunner::foreground() { _app.applicationWillEnterForeground(); }
+void AppRunner::setBackground(Cause cause, bool on) {
+    const unsigned before = _backgroundCauses;
+    _backgroundCauses = on ? (before | cause) : (before & ~static_cast<unsigned>(cause));
+    if (before == 0 && _backgroundCauses != 0) _app.applicationDidEnterBackground();
+    if (before != 0 && _backgroundCauses == 0) _app.applicationWillEnterForeground();
+}
 
 void AppRunner::shutdown() {
     gx::HttpClient::getInstance().shutdown();
@@ -181,6 +179,7 @@ void AppRunner::shutdown() {
     auto* director = gx::Director::getInstance();
     director->reset();
     _host.reset();
+    _windowInput.reset();
     _window.reset();
     _offscreen.reset();
     _nullRenderer.reset();

@@ -1,16 +1,18 @@
 // AppRunner: the game binary's own loop around the engine. It sets up what the command line
-// asks (writable folder, seed, audio back end and log, configuration server, the desktop host
-// with its overlays), hands control to the application object, then runs frames: window events
-// or the input script, the host's step, the director's frame, the script's screenshots and
-// dumps. Headless, every frame is exactly 1/60 s and is drawn in pixels only when a screenshot
-// needs it; windowed, frames follow the display (vsync'd), the mouse is the touch, and
-// minimising the window sends the application to the background. On exit it cancels HTTP
-// requests, shuts the audio down and drains the engine.
+// asks (resources, writable folder, seed, audio back end and log, configuration server, the
+// desktop host with its overlays), hands control to the application object, then runs frames:
+// window events or the input script, the host's step, the director's frame, the script's
+// screenshots and dumps. Headless, every frame is exactly 1/60 s and is drawn in pixels only when
+// a screenshot needs it; windowed, frames follow the display (vsync'd, else paced to the frame
+// interval), the mouse or a finger is the touch, and the window going away (WindowInput) sends
+// the application to the background. On exit it cancels HTTP requests, shuts the audio down and
+// drains the engine.
 #pragma once
 
 #include <memory>
 
 #include "desktop/CommandLine.h"
+#include "desktop/FrameTimes.h"
 #include "desktop/InputScript.h"
 #include "desktop/TouchInput.h"
 #include "app/AppDelegate.h"
@@ -22,6 +24,7 @@ namespace gx {
 class Renderer;
 class SdlWindowRenderer;
 }  // namespace gx
+class WindowInput;
 
 class AppRunner {
 public:
@@ -35,24 +38,29 @@ public:
     int run();
 
 private:
+    // What keeps the application in the background; it comes back when none is left.
+    enum Cause : unsigned { kWindowAway = 1, kFullScreenAd = 2, kScript = 4 };
+
     bool start();
+    bool openWindow();
     void loop();
     // False when the window was closed.
     bool pollWindowEvents();
-    void background();
-    void foreground();
+    void setBackground(Cause cause, bool on);
     void shutdown();
 
     RunOptions _options;
     InputScript _script;
     AppDelegate _app;
     TouchInput _touch;
+    FrameTimes _frameTimes;
     std::unique_ptr<host::DesktopHost> _host;
     // The director's renderer: a null renderer headless, the window otherwise; headless frames
     // with a screenshot are drawn by the offscreen renderer, made on first need.
     std::unique_ptr<gx::Renderer> _nullRenderer;
     std::unique_ptr<gx::Renderer> _offscreen;
     std::unique_ptr<gx::SdlWindowRenderer> _window;
-    bool _minimised = false;
+    std::unique_ptr<WindowInput> _windowInput;
+    unsigned _backgroundCauses = 0;
     int _failures = 0;
 };

@@ -80,6 +80,9 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
     } else if (name == "--audio-log") {
         if (value.empty()) return "--audio-log takes a file name";
         o.audioLog = value;
+    } else if (name == "--frame-times") {
+        if (value.empty()) return "--frame-times takes a file name";
+        o.frameTimes = value;
     } else if (name == "--scene") {
         if (!FirstScene::isKnown(value)) return "--scene takes one of " + sceneList();
         o.scene = value;
@@ -92,7 +95,7 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
 
 bool takesValue(const std::string& name) {
     static const char* const kNames[] = {"--frames",        "--frame",     "--data-dir", "--seed", "--input",
-                                         "--config-server", "--audio-log", "--scene"};
+                                         "--config-server", "--audio-log", "--frame-times", "--scene"};
     for (const char* n : kNames)
         if (name == n) return true;
     return host::HostOptions::isHostOption(name);
@@ -142,18 +145,20 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::version() { return std::string("gyrolume ") + GYROLUME_VERSION; }
 
-std::string CommandLine::help() {
+std::string CommandLine::help(const std::string& resourcesFolder) {
     return "usage: gyrolume [OPTIONS]\n"
            "Runs the game in a window, or headless for tests and checks.\n"
            "  --headless             no window and no audio device; every frame is exactly 1/60 s\n"
            "  --frames N             run N frames, then exit with status 0\n"
            "  --frame WxH            the device's frame in pixels (default 720x960); the window is\n"
            "                         scaled down to fit the screen\n"
-           "  --data-dir DIR         the writable folder (stored settings, downloads, leaderboard)\n"
+           "  --data-dir DIR         the writable folder (stored settings, downloads, leaderboard);\n"
+           "                         default $XDG_DATA_HOME/gyrolume/, else ~/.local/share/gyrolume/\n"
            "  --seed N               seed of the random source (headless runs are seeded even without)\n"
            "  --input FILE           a script of input and checks (below)\n"
            "  --config-server URL    base address of the configuration server (ends in \"/\")\n"
            "  --audio-log FILE       one JSON line per effect and audio-engine call\n"
+           "  --frame-times FILE     one line per frame with its duration in milliseconds\n"
            "  --scene NAME           start at " + sceneList() + "\n"
            "                         (the sound table and the spinner catalogue are loaded first)\n" +
            host::HostOptions::help() +
@@ -171,6 +176,11 @@ std::string CommandLine::help() {
            "  FRAME background | foreground\n"
            "Headless without --frames, the run ends after the script's last command.\n"
            "\n"
+           "In the window: the mouse (or a finger) is the touch; F11 or Alt+Enter toggles full\n"
+           "screen; minimising the window, or leaving it with both the keyboard and the mouse (a\n"
+           "screen lock), sends the game to the background as a phone's home button does.\n"
+           "\n"
+           "Resources: " + resourcesFolder + "\n"
            "Exit status: 0 done; 2 bad options or script; 1 the game could not start, or a script\n"
            "command failed (no such node, a file not written).\n";
 }

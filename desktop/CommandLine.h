@@ -26,6 +26,8 @@ struct RunOptions {
     // Ends in "/".
     std::string configServer;
     std::string audioLog;
+    // One line per application frame with its duration in milliseconds.
+    std::string frameTimes;
     // One of FirstScene::names(); "" for the launch sequence's own first scene.
     std::string scene;
     // The host's behaviour, the bridge log and the headless flag.
@@ -38,8 +40,8 @@ public:
 
     // Reads the arguments after the program name.
     static CommandLine parse(const std::vector<std::string>& args);
-    // The usage text of --help.
-    static std::string help();
+    // The usage text of --help, naming the resource folder the binary uses.
+    static std::string help(const std::string& resourcesFolder);
     // The line of --version.
     static std::string version();
 

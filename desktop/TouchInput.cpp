@@ -37,6 +37,12 @@ void TouchInput::ended(gx::Point framePixel) {
     dispatch(gx::TouchEvent::Code::Ended, framePixel);
 }
 
+void TouchInput::cancelled() {
+    if (!_down) return;
+    _down = false;
+    gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Cancelled, _touch);
+}
+
 void TouchInput::dispatch(gx::TouchEvent::Code code, gx::Point framePixel) {
     _touch.moveTo(frameToWorld(framePixel));
     gx::Director::getInstance()->dispatchTouch(code, _touch);

@@ -19,6 +19,8 @@ public:
     // Ignored while no touch is down.
     void moved(gx::Point framePixel);
     void ended(gx::Point framePixel);
+    // The touch down, if any, is cancelled where it is (the application leaves the screen).
+    void cancelled();
     bool isDown() const { return _down; }
 
 private:

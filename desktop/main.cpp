@@ -6,6 +6,7 @@
 
 #include "desktop/AppRunner.h"
 #include "desktop/CommandLine.h"
+#include "desktop/ResourceFolder.h"
 #include "app/FirstScene.h"
 #include "desktop/InputScript.h"
 #include "engine/platform/AtomicFile.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     const CommandLine command = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.outcome) {
         case CommandLine::Outcome::Help:
-            std::fputs(CommandLine::help().c_str(), stdout);
+            std::fputs(CommandLine::help(resourcesFolder()).c_str(), stdout);
             return 0;
         case CommandLine::Outcome::Version:
             std::puts(CommandLine::version().c_str());

@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-std::string frameField() { return "{\"frame\":" + std::to_string(gx::Director::getInstance()->getTotalFrames()); }
+std::string frameField() { return "{\"frame\":" + std::to_string(gx::Director::getInstance()->getAppFrame()); }
 
 }  // namespace
 

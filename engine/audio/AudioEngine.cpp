@@ -14,7 +14,7 @@ float volumeWithin(float volume) { return std::isnan(volume) ? 0.f : std::clamp(
 
 void note(AudioCall::Op op, int id, float volume = 1.f) {
     AudioCall call;
-    call.frame = Director::getInstance()->getTotalFrames();
+    call.frame = Director::getInstance()->getAppFrame();
     call.op = op;
     call.id = id;
     call.volume = volume;
@@ -34,7 +34,7 @@ int AudioEngine::play(const std::string& path, bool loop, float volume) {
     params.gain = volumeWithin(volume);
     const int id = _voices.start(path, params);
     AudioCall call;
-    call.frame = Director::getInstance()->getTotalFrames();
+    call.frame = Director::getInstance()->getAppFrame();
     call.op = AudioCall::Op::AudioPlay;
     call.path = path;
     call.loop = loop;

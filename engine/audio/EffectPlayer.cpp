@@ -15,7 +15,7 @@ float within(float value, float low, float high, float fallback) {
 }
 
 void note(AudioCall call) {
-    call.frame = Director::getInstance()->getTotalFrames();
+    call.frame = Director::getInstance()->getAppFrame();
     Audio::note(call);
 }
 

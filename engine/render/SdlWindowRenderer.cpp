@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/WindowAttributes.h"
 #include "engine/scene/Director.h"
 
 namespace gx {
 
-std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view) {
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, const std::string& iconPath) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("render: cannot start SDL video: %s", SDL_GetError());
         return nullptr;
     }
+    // A refused pixel format is logged; the window still opens in the driver's default one.
+    applyWindowAttributes();
     // Held for the process, so that closing the window does not unload the GL driver.
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)glLoaded;
@@ -31,6 +35,7 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view) {
         log("render: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         return nullptr;
     }
+    if (!iconPath.empty()) self->setIcon(iconPath);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer =
         SDL_CreateRenderer(self->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -49,6 +54,24 @@ SdlWindowRenderer::~SdlWindowRenderer() {
     // may still poll, and restarting video reloads the GL driver.
 }
 
+void SdlWindowRenderer::setIcon(const std::string& path) {
+    Image icon;
+    if (!icon.initWithFile(path)) {
+        log("render: cannot read the window icon %s", path.c_str());
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.getPixels().data(), icon.getWidth(),
+                                                              icon.getHeight(), 32, icon.getWidth() * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("render: cannot use the window icon %s: %s", path.c_str(), SDL_GetError());
+        return;
+    }
+    // SDL copies the pixels.
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
+}
+
 void SdlWindowRenderer::beginFrame() {
     // The frame follows the view's frame size.
     if (const View* view = Director::getInstance()->getView(); view && isReady()) {
@@ -60,17 +83,22 @@ void SdlWindowRenderer::beginFrame() {
     SdlRenderTarget::beginFrame();
 }
 
-Rect SdlWindowRenderer::getFrameRectInWindow() const {
+Size SdlWindowRenderer::getWindowSize() const {
     int w = 0, h = 0;
     if (_window) SDL_GetWindowSize(_window, &w, &h);
-    return fitFrameInWindow(_framePixels, Size(static_cast<float>(w), static_cast<float>(h)));
+    return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-Point SdlWindowRenderer::windowToFrame(Point windowPixel) const {
-    const Rect r = getFrameRectInWindow();
-    if (r.size.width <= 0 || r.size.height <= 0) return windowPixel;
-    return {(windowPixel.x - r.origin.x) * _framePixels.width / r.size.width,
-            (windowPixel.y - r.origin.y) * _framePixels.height / r.size.height};
+Rect SdlWindowRenderer::getFrameRectInWindow() const { return fitFrameInWindow(_framePixels, getWindowSize()); }
+
+void SdlWindowRenderer::toggleFullscreen() {
+    if (!_window) return;
+    if (SDL_SetWindowFullscreen(_window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("render: cannot change the window to or from full screen: %s", SDL_GetError());
+}
+
+bool SdlWindowRenderer::isFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindowRenderer::presentTarget() {
@@ -83,6 +111,22 @@ void SdlWindowRenderer::presentTarget() {
     const SDL_FRect dst{fit.origin.x, fit.origin.y, fit.size.width, fit.size.height};
     SDL_RenderCopyF(_renderer, _target, nullptr, &dst);
     SDL_RenderPresent(_renderer);
+}
+
+std::optional<Point> windowPixelToFrame(const Rect& frameRect, Size framePixels, Point windowPixel) {
+    const float right = frameRect.origin.x + frameRect.size.width;
+    const float bottom = frameRect.origin.y + frameRect.size.height;
+    if (frameRect.size.width <= 0 || frameRect.size.height <= 0 || windowPixel.x < frameRect.origin.x ||
+        windowPixel.y < frameRect.origin.y || windowPixel.x >= right || windowPixel.y >= bottom)
+        return std::nullopt;
+    return windowPixelToFrameClamped(frameRect, framePixels, windowPixel);
+}
+
+Point windowPixelToFrameClamped(const Rect& frameRect, Size framePixels, Point windowPixel) {
+    if (frameRect.size.width <= 0 || frameRect.size.height <= 0) return {};
+    const float x = (windowPixel.x - frameRect.origin.x) * framePixels.width / frameRect.size.width;
+    const float y = (windowPixel.y - frameRect.origin.y) * framePixels.height / frameRect.size.height;
+    return {std::clamp(x, 0.f, framePixels.width), std::clamp(y, 0.f, framePixels.height)};
 }
 
 }  // namespace gx

@@ -119,6 +119,8 @@ void Director::reset() {
     _displayStats = false;
     _animating = true;
     _totalFrames = 0;
+    _appFrame = 0;
+    _appFrameSet = false;
 }
 
 }  // namespace gx

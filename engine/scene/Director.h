@@ -60,6 +60,14 @@ public:
     Scene* getRunningScene() const { return _runningScene.get(); }
     // Frames run since start (or the last reset), counting only frames of a running loop.
     unsigned getTotalFrames() const { return _totalFrames; }
+    // The application's own frame, as its loop numbers them (from 1 at launch): it goes on
+    // while the frame loop is stopped in the background. The logs stamp their lines with it.
+    // Until an application loop sets one (engine tests), the director's own frames.
+    void setAppFrame(unsigned frame) {
+        _appFrame = frame;
+        _appFrameSet = true;
+    }
+    unsigned getAppFrame() const { return _appFrameSet ? _appFrame : _totalFrames; }
 
     // Queues work for the engine thread, run at the start of the next running frame. The only
     // call that may come from another thread.
@@ -91,6 +99,8 @@ private:
     bool _displayStats = false;
     bool _animating = true;
     unsigned _totalFrames = 0;
+    unsigned _appFrame = 0;
+    bool _appFrameSet = false;
 
     Scheduler _scheduler;
     ActionManager _actionManager;

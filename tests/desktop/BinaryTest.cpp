@@ -1,46 +1,17 @@
 // Runs the built game binary headless, as checks and demos do, and looks at what it leaves.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <functional>
+#include <map>
+#include <sstream>
 
+#include "desktop/BinaryRun.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/render/Image.h"
 #include "foundation/JsonUtils.h"
-#include "support/TempDir.h"
 
 namespace {
 
-class BinaryTest : public ::testing::Test {
-protected:
-    // Runs the binary with the arguments; its exit status, with its standard error in `errors`.
-    int run(const std::string& arguments) {
-        const std::string errFile = dir.path() + "/stderr.txt";
-        const std::string command = std::string(GYROLUME_BINARY) + " " + arguments + " >" + dir.path() +
-                                    "/stdout.txt 2>" + errFile;
-        const int status = std::system(command.c_str());
-        errors = gxtest::readFile(errFile);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string script(const std::string& text) {
-        const std::string path = dir.path() + "/script.txt";
-        gxtest::writeFile(path, text);
-        return path;
-    }
-
-    gxtest::TempDir dir;
-    std::string errors;
-};
-
-const gx::Value* findNamed(const gx::ValueMap& node, const std::string& name) {
-    if (node.count("name") && node.at("name").asString() == name) return &node.at("name");
-    if (!node.count("children")) return nullptr;
-    for (const gx::Value& child : node.at("children").asValueVector())
-        if (const gx::Value* found = findNamed(child.asValueMap(), name)) return found;
-    return nullptr;
-}
+using BinaryTest = desktoptest::BinaryRun;
+using desktoptest::findNamed;
 
 TEST_F(BinaryTest, AHeadlessRunWritesTheDumpAndTheScreenshotOfTheFrameItWasAskedFor) {
     // Stored state from an earlier run.
@@ -71,11 +42,7 @@ TEST_F(BinaryTest, AHeadlessRunWritesTheDumpAndTheScreenshotOfTheFrameItWasAsked
     ASSERT_TRUE(shot.initWithFile(dir.path() + "/shot.png"));
     EXPECT_EQ(shot.getWidth(), 1080);
     EXPECT_EQ(shot.getHeight(), 1920);
-    // Something was drawn: the picture is not one flat colour.
-    const auto& px = shot.getPixels();
-    bool varied = false;
-    for (size_t i = 4; i < px.size() && !varied; i += 4) varied = px[i] != px[0] || px[i + 1] != px[1];
-    EXPECT_TRUE(varied);
+    EXPECT_TRUE(desktoptest::isVaried(shot));
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/audio.log"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/bridge.log"));
 }
@@ -104,6 +71,49 @@ TEST_F(BinaryTest, AScriptCommandThatFailsMakesTheExitStatusOne) {
                   script("2 tap-node no_such_button\n")),
               1);
     EXPECT_NE(errors.find("no visible node named \"no_such_button\""), std::string::npos) << errors;
+}
+
+TEST_F(BinaryTest, LogsCountTheApplicationsFramesThroughTheBackground) {
+    // 90 frames in the background, during which the director's own frames stand still; the
+    // play button's click (the tap ends at 101) and the game's first message come after.
+    const std::string input = script("5 background\n95 foreground\n100 tap-node play1_btn\n");
+    ASSERT_EQ(run("--headless --scene menu --frames 150 --data-dir " + dir.path() + "/data --input " + input +
+                  " --audio-log " + dir.path() + "/audio.log --bridge-log " + dir.path() + "/bridge.log --frame-times " +
+                  dir.path() + "/times.txt"),
+              0)
+        << errors;
+    const std::string click = R"({"frame": 101, "op": "play", "path": "sfx/button_click.mp3")";
+    EXPECT_NE(gxtest::readFile(dir.path() + "/audio.log").find(click), std::string::npos);
+    std::istringstream bridge(gxtest::readFile(dir.path() + "/bridge.log"));
+    unsigned latest = 0;
+    for (std::string line; std::getline(bridge, line);)
+        latest = std::max(latest, static_cast<unsigned>(JsonUtils::getValueMapFromJsonString(line).at("frame").asInt()));
+    EXPECT_GT(latest, 101u);
+    // One line per frame.
+    const std::string times = gxtest::readFile(dir.path() + "/times.txt");
+    EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), 150);
+}
+
+TEST_F(BinaryTest, AWritableFolderThatCannotBeWrittenLeavesTheGamePlayableAndSaysWhereOnce) {
+    gxtest::writeFile(dir.path() + "/a-file", "");
+    for (const std::string& folder : {std::string("/proc/gyrolume-none"), dir.path() + "/a-file/data"}) {
+        SCOPED_TRACE(folder);
+        const std::string input = script("4 tap-node play1_btn\n60 dump " + dir.path() + "/state.json\n");
+        ASSERT_EQ(run("--headless --scene menu --data-dir " + folder + " --input " + input), 0) << errors;
+        const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/state.json"));
+        ASSERT_FALSE(dump.empty());
+        EXPECT_NE(findNamed(dump.at("scene").asValueMap(), "gamescene"), nullptr);
+        // The settings the game made are kept for the run.
+        EXPECT_FALSE(dump.at("settings").asValueMap().empty());
+        std::map<std::string, int> lines;
+        int naming = 0;
+        std::istringstream text(errors);
+        for (std::string line; std::getline(text, line);) {
+            EXPECT_EQ(++lines[line], 1) << line;
+            if (line.find(folder) != std::string::npos) ++naming;
+        }
+        EXPECT_GE(naming, 1) << errors;
+    }
 }
 
 }  // namespace

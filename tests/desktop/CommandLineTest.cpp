@@ -67,8 +67,20 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(CommandLine::parse(words("--frames 3 --help")).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(CommandLine::parse(words("-h")).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(CommandLine::parse(words("--version --frames x")).outcome, CommandLine::Outcome::Version);
-    EXPECT_NE(CommandLine::help().find("--host-installed"), std::string::npos);
-    EXPECT_NE(CommandLine::help().find("tap-node NAME"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
+    const std::string help = CommandLine::help("/opt/r/");
+    for (const char* word :
+         {"--headless", "--frames N", "--frame WxH", "--data-dir DIR", "--seed N", "--input FILE",
+          "--config-server URL", "--bridge-log FILE", "--audio-log FILE", "--frame-times FILE", "--scene NAME",
+          "welcome", "menu", "colormatch", "freespin", "--host-ads", "--host-reward", "--host-installed", "--help",
+          "--version", "tap X Y", "tap-node NAME", "press X Y", "move X Y", "release X Y", "swipe X1 Y1 X2 Y2 N",
+          "screenshot FILE", "dump FILE", "background", "foreground", "~/.local/share/gyrolume/",
+          "$XDG_DATA_HOME", "Resources: /opt/r/", "F11", "Alt+Enter"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(CommandLine::version(), std::string("gyrolume ") + GYROLUME_VERSION);
 }
 
 TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
