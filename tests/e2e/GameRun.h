@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,26 @@ inline const rapidjson::Value* findDumpNode(const rapidjson::Value& node, const 
         if (const rapidjson::Value* found = findDumpNode(child, name)) return found;
     }
     return nullptr;
+}
+
+// The node reached from `node` through direct children with these names, in turn (the first
+// child of each name), or null. Tells apart nodes of one name in different places of the tree.
+inline const rapidjson::Value* findDumpPath(const rapidjson::Value& node,
+                                           std::initializer_list<std::string> names) {
+    const rapidjson::Value* at = &node;
+    for (const std::string& name : names) {
+        if (!at->IsObject() || !at->HasMember("children") || !(*at)["children"].IsArray()) return nullptr;
+        const rapidjson::Value* next = nullptr;
+        for (const auto& child : (*at)["children"].GetArray()) {
+            if (child.HasMember("name") && child["name"].IsString() && name == child["name"].GetString()) {
+                next = &child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at;
 }
 
 // A loopback address of the form http://127.0.0.1:PORT/ for a bound socket.
