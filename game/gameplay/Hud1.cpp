@@ -130,7 +130,9 @@ void Hud1::plusCoin(const int& n) {
         showCoin();
         return;
     }
-    _coin += n;
+    // Added to the stored balance, not the HUD's own count: a purchase in the store while the
+    // game is paused has changed the balance, and must not be handed back by this award.
+    _coin = Kit::loadInteger(StoredKeys::kCoins) + n;
     runAction(gx::Sequence::create(gx::DelayTime::create(kCoinLabelDelaySeconds),
                                    gx::CallFunc::create([this] { showCoin(); })));
     Kit::saveInteger(StoredKeys::kCoins, _coin);

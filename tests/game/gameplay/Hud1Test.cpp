@@ -173,6 +173,15 @@ TEST_F(Hud1Test, FortyCoinsAddFortyAndFlyFifteenFromTheSpinnerToTheCoinLabel) {
     EXPECT_EQ(hud->getCoinLabel()->getString(), "47");
 }
 
+TEST_F(Hud1Test, AnAwardAfterAPurchaseWhilePausedAddsToTheBalanceTheStoreLeft) {
+    Kit::saveInteger(StoredKeys::kCoins, 60);
+    startFreeSpin();
+    Kit::saveInteger(StoredKeys::kCoins, 10);  // the store took 50 while the HUD showed 60
+    hud->plusCoin(5);
+    EXPECT_EQ(hud->getCoin(), 15);
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 15);
+}
+
 TEST_F(Hud1Test, TheCountdownWaitsForAScoreOfOneStandsStillUnderTheGameOverAndStopsAtZero) {
     startFreeSpin();
     gxtest::runFrames(1);
