@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -66,6 +69,26 @@ void refuse(httplib::Response& res, int status) {
 
 }  // namespace
 
+// The library's server with a stop that holds whenever it comes. The library's own stop() is
+// ignored until the serving loop has begun; the loop runs only while the listening socket is
+// open, so closing that socket ends a running loop and keeps one from starting.
+class ListeningServer : public httplib::Server {
+public:
+    void serve() {
+        listen_after_bind();
+        // A loop that ended on a failing socket has closed it but left its number behind, which
+        // by now may name another file: it must not be closed again.
+        svr_sock_ = INVALID_SOCKET;
+    }
+
+    void closeListeningSocket() {
+        socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
+        if (socket == INVALID_SOCKET) return;
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+    }
+};
+
 bool sameKey(const std::string& a, const std::string& b) {
     std::size_t n = std::max(a.size(), b.size());
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -77,13 +100,25 @@ bool sameKey(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
-std::string maskKey(const std::string& path) {
+std::string loggedPath(const std::string& path) {
     static const std::string marker = "api_key=";
-    std::size_t at = path.find(marker);
-    if (at == std::string::npos) return path;
-    std::size_t start = at + marker.size();
-    std::size_t end = path.find('&', start);
-    return path.substr(0, start) + "***" + (end == std::string::npos ? "" : path.substr(end));
+    std::string logged;
+    for (std::size_t at = 0; at < path.size();) {
+        if (path.compare(at, marker.size(), marker) == 0) {
+            logged += marker + "***";
+            at = std::min(path.find('&', at + marker.size()), path.size());
+            continue;
+        }
+        auto c = static_cast<unsigned char>(path[at++]);
+        if (c > ' ' && c < 0x7f && c != '%') {
+            logged += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            logged += escaped;
+        }
+    }
+    return logged;
 }
 
 fs::path resolveInside(const fs::path& root, const std::string& name) {
@@ -116,7 +151,9 @@ std::string fillBase(std::string document, const std::string& base) {
 }
 
 ConfigServer::ConfigServer(Options options)
-    : _options(std::move(options)), _uploadRoot(_options.dataDir / "upload"), _server(std::make_unique<httplib::Server>()) {
+    : _options(std::move(options)),
+      _uploadRoot(_options.dataDir / "upload"),
+      _server(std::make_unique<ListeningServer>()) {
     _server->Get(R"(/getdata/api_key=([^&]*)&id=([^&]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string key = req.matches[1];
         const std::string id = req.matches[2];
@@ -133,6 +170,15 @@ ConfigServer::ConfigServer(Options options)
         if (file.empty() || !readFile(file, bytes)) return refuse(res, 404);
         res.set_content(std::move(bytes), contentType(file));
     });
+    // Answers are always whole: a Range header of many overlapping parts would otherwise make the
+    // library build, in memory, an answer thousands of times the size of the file. The request is
+    // the library's own mutable object, handed to hooks as const.
+    _server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // No address takes a body: without a limit the library reads any body it is sent into memory.
+    _server->set_payload_max_length(0);
     // Idle kept-alive connections hold a worker and delay stop(): 2 s is plenty between the
     // requests of one client.
     _server->set_keep_alive_timeout(2);
@@ -144,12 +190,12 @@ ConfigServer::ConfigServer(Options options)
         if (res.body.empty()) res.set_content(kNotFound, "text/plain");
     });
     _server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::fprintf(stderr, "%s %s %d %zu\n", req.method.c_str(), maskKey(req.path).c_str(), res.status,
+        std::fprintf(stderr, "%s %s %d %zu\n", req.method.c_str(), loggedPath(req.path).c_str(), res.status,
                      res.body.size());
     });
 }
 
-ConfigServer::~ConfigServer() = default;
+ConfigServer::~ConfigServer() { stop(); }
 
 bool ConfigServer::bind() {
     if (_options.port == 0) {
@@ -166,8 +212,8 @@ bool ConfigServer::bind() {
     return true;
 }
 
-void ConfigServer::listen() { _server->listen_after_bind(); }
+void ConfigServer::listen() { _server->serve(); }
 
-void ConfigServer::stop() { _server->stop(); }
+void ConfigServer::stop() { _server->closeListeningSocket(); }
 
 }  // namespace gyrolume_server

@@ -8,11 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace gyrolume_server {
+
+class ListeningServer;
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -23,8 +21,10 @@ struct Options {
 
 // True when both texts are equal; the time taken depends on the lengths only.
 bool sameKey(const std::string& a, const std::string& b);
-// The path as logged: the value after "api_key=" replaced by "***".
-std::string maskKey(const std::string& path);
+// The path as logged: every value after "api_key=" replaced by "***", and spaces, '%' and every
+// byte that is not printable ASCII written as %XX, so that a request can neither forge log lines
+// nor leave a key in the log.
+std::string loggedPath(const std::string& path);
 // The file under root named by the relative name, or empty when the name is absolute, has a
 // ".." part or a NUL, or resolves (links followed) outside root or to anything but a file.
 std::filesystem::path resolveInside(const std::filesystem::path& root, const std::string& name);
@@ -39,15 +39,15 @@ public:
     // Binds the address; false (and one logged line) when that fails. Then port() is the port.
     bool bind();
     int port() const { return _port; }
-    // Serves until stop(); call after bind().
+    // Serves until stop(); call after bind(). Returns at once when stop() came first.
     void listen();
-    // Any thread, also before listen() has started.
+    // Closes the port. Any thread, any number of times, also before listen() has started.
     void stop();
 
 private:
     Options _options;
     std::filesystem::path _uploadRoot;
-    std::unique_ptr<httplib::Server> _server;
+    std::unique_ptr<ListeningServer> _server;
     int _port = 0;
 };
 

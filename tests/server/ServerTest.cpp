@@ -1,18 +1,11 @@
 // The configuration server as a program: each test suite starts build/gyrolume-server on a free
 // loopback port with a small data folder made here, and talks to it with the engine's HTTP
-// client (what the game does) and with raw sockets (what a hostile peer does).
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// client (what the game does) and with raw sockets (what a hostile peer does). The stop of the
+// server object is tested in this process.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <future>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -20,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigServer.h"
+#include "ServerProcess.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
 #include "support/EngineFixture.h"
@@ -27,98 +21,21 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-const std::string kKey = "0123456789abcdef0123456789abcdef";
-const std::string kAppId = "5a1f0c9e3b7d";
-const std::string kDocument =
-    R"({"customjson":{"numberShowInters":3},"otherapp":[{"moreicon":"{{base}}data/upload/icon.png",)"
-    R"("interstitial":"{{base}}data/upload/sub/inter.png"}]})";
-const std::string kIcon = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\x07');
-const std::string kSecret = "top secret";
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Sends raw bytes on a new connection and returns what comes back: until the server closes, or
-// 100 ms of silence after an answer began, or 2 s in all. (No half-close: the server would take
-// it for a peer gone and not answer.)
-std::string rawExchange(int port, const std::string& bytes) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return "<connect failed>";
-    }
-    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buffer[4096];
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) {
-            if (!answer.empty()) break;
-            continue;
-        }
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        answer.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return answer;
-}
+using namespace servertest;
 
 class ServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new gxtest::TempDir;
-        fs::path root = dir->path();
-        fs::path data = root / "data";
-        writeFile(data / "apps" / (kAppId + ".json"), kDocument);
-        writeFile(data / "upload" / "icon.png", kIcon);
-        writeFile(data / "upload" / "sub" / "inter.png", "inter");
-        writeFile(data / "secret.txt", kSecret);
-        writeFile(root / "outside.txt", kSecret);
-        fs::create_symlink(root / "outside.txt", data / "upload" / "link.png");
-        writeFile(root / "key", kKey + "\n");
-        logPath = new std::string((root / "server.log").string());
-
-        int out[2];
-        if (pipe(out) != 0) std::abort();
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            int log = open(logPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, STDERR_FILENO);
-            std::string dataArg = data.string(), keyArg = (root / "key").string();
-            execl(GYROLUME_SERVER_BINARY, GYROLUME_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data",
-                  dataArg.c_str(), "--api-key-file", keyArg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        // First line: "listening on http://127.0.0.1:PORT/".
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        std::size_t colon = line.rfind(':');
-        port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        makeDataFolder(dir->path());
+        server = new ServerProcess(dir->path());
+        port = server->port();
     }
 
     static void TearDownTestSuite() {
         gx::HttpClient::getInstance().shutdown();
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, &exitStatus, 0);
-        }
+        delete server;
         delete dir;
-        delete logPath;
     }
 
     void SetUp() override { ASSERT_GT(port, 0) << "the server did not start"; }
@@ -151,10 +68,8 @@ protected:
     }
 
     static inline gxtest::TempDir* dir = nullptr;
-    static inline std::string* logPath = nullptr;
-    static inline pid_t pid = -1;
+    static inline ServerProcess* server = nullptr;
     static inline int port = 0;
-    static inline int exitStatus = -1;
 };
 
 TEST_F(ServerTest, AnswersTheConfigurationRequestWithTheBaseAddressFilledIn) {
@@ -259,25 +174,114 @@ TEST_F(ServerTest, ForeignHostHeaderIsNotEchoedIntoTheDocument) {
     EXPECT_NE(answer.find("http://127.0.0.1:" + std::to_string(port) + "/data/upload/icon.png"), std::string::npos);
 }
 
+// A Range of many overlapping parts once made an answer thousands of times the file in memory.
+TEST_F(ServerTest, AnswersAreWholeWhateverRangeIsAskedFor) {
+    std::string manyParts = "bytes=0-";
+    for (int i = 0; i < 1000; ++i) manyParts += ",0-";
+    for (const std::string& range : {std::string("bytes=0-3"), manyParts}) {
+        SCOPED_TRACE(range.substr(0, 20));
+        std::string answer = rawExchange(port, "GET /data/upload/icon.png HTTP/1.1\r\nHost: x\r\nRange: " +
+                                                   range + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 40);
+        std::size_t bodyAt = answer.find("\r\n\r\n");
+        ASSERT_NE(bodyAt, std::string::npos);
+        EXPECT_TRUE(answer.substr(bodyAt + 4) == kIcon) << answer.size() << " bytes in all";
+    }
+}
+
 // Stops the server and reads what it logged: keep it the last test of the suite.
 TEST_F(ServerTest, LogsEachRequestWithoutTheKeyAndStopsCleanly) {
     fetch(configUrl(kKey, kAppId));
     fetch(base() + "data/upload/icon.png");
+    // Decoded, this path holds a line break, an escape sequence and the key a second time.
+    rawExchange(port, "GET /getdata/api_key=x&api_key=" + kKey + "&id=%0aGET%20/forged%20200%201%1b[31m" +
+                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     // Closing the client's kept-alive connections first lets the server stop at once.
     gx::HttpClient::getInstance().shutdown();
     auto start = std::chrono::steady_clock::now();
-    kill(pid, SIGTERM);
-    waitpid(pid, &exitStatus, 0);
-    pid = -1;
-    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+    int status = server->stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    std::ifstream in(*logPath);
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_EQ(log.str().find(kKey), std::string::npos);
-    EXPECT_NE(log.str().find("GET /getdata/api_key=***&id=" + kAppId + " 200 "), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("GET /data/upload/icon.png 200 " + std::to_string(kIcon.size())), std::string::npos);
+    std::string log = gxtest::readFile(server->logPath());
+    EXPECT_EQ(log.find(kKey), std::string::npos);
+    EXPECT_NE(log.find("GET /getdata/api_key=***&id=" + kAppId + " 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /data/upload/icon.png 200 " + std::to_string(kIcon.size())), std::string::npos);
+    const std::string escaped =
+        "\nGET /getdata/api_key=***&api_key=***&id=%0AGET%20/forged%20200%201%1B[31m 404 10\n";
+    EXPECT_NE(log.find(escaped), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nGET /forged"), std::string::npos);
     port = 0;
+}
+
+// No address takes a body: one sent anyway is refused without being held in memory.
+TEST(ServerBody, ARequestBodyIsRefusedWithoutBeingKept) {
+    gxtest::TempDir dir;
+    makeDataFolder(dir.path());
+    ServerProcess server(dir.path());
+    ASSERT_GT(server.port(), 0);
+    long peakBefore = server.memoryKb("VmHWM");
+    const std::size_t bodySize = 64u << 20;
+    std::string request = "POST /getdata/api_key=" + kKey + "&id=" + kAppId +
+                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                          std::to_string(bodySize) + "\r\n\r\n" + std::string(bodySize, 'b');
+    std::string answer = rawExchange(server.port(), request, 10s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 40);
+    EXPECT_LT(server.memoryKb("VmHWM") - peakBefore, 16 * 1024);
+}
+
+// A stop that comes before the serving loop has begun must still end it.
+class ConfigServerStop : public ::testing::Test {
+protected:
+    void SetUp() override { makeDataFolder(dir.path()); }
+
+    std::shared_ptr<gyrolume_server::ConfigServer> boundServer() {
+        auto server = std::make_shared<gyrolume_server::ConfigServer>(
+            gyrolume_server::Options{"127.0.0.1", 0, fs::path(dir.path()) / "data", kKey});
+        EXPECT_TRUE(server->bind());
+        return server;
+    }
+
+    // Runs listen() on a thread of its own. A listen() that does not return within the time is
+    // left running (the thread keeps the server) so that the test fails instead of hanging.
+    static std::future<void> listenOnAThread(std::shared_ptr<gyrolume_server::ConfigServer> server) {
+        std::promise<void> returned;
+        std::future<void> result = returned.get_future();
+        std::thread([server, returned = std::move(returned)]() mutable {
+            server->listen();
+            returned.set_value();
+        }).detach();
+        return result;
+    }
+
+    gxtest::TempDir dir;
+};
+
+TEST_F(ConfigServerStop, StopBeforeListenClosesThePortAndMakesListenReturn) {
+    auto server = boundServer();
+    server->stop();
+    EXPECT_EQ(rawExchange(server->port(), "GET / HTTP/1.1\r\n\r\n"), "<connect failed>");
+    EXPECT_EQ(listenOnAThread(server).wait_for(2s), std::future_status::ready);
+}
+
+TEST_F(ConfigServerStop, StopRacingTheStartOfListenEndsIt) {
+    for (int i = 0; i < 50; ++i) {
+        auto server = boundServer();
+        auto listening = listenOnAThread(server);
+        server->stop();
+        ASSERT_EQ(listening.wait_for(2s), std::future_status::ready) << "round " << i;
+    }
+}
+
+TEST_F(ConfigServerStop, StopAfterServingClosesThePortAndMayBeRepeated) {
+    auto server = boundServer();
+    auto listening = listenOnAThread(server);
+    std::string answer = rawExchange(server->port(), "GET /data/upload/icon.png HTTP/1.1\r\nHost: x\r\n"
+                                                     "Connection: close\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u);
+    server->stop();
+    server->stop();
+    ASSERT_EQ(listening.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(rawExchange(server->port(), "GET / HTTP/1.1\r\n\r\n"), "<connect failed>");
 }
 
 TEST(ServerKeyCompare, EqualOnlyForTheSameText) {
