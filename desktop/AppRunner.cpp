@@ -150,7 +150,10 @@ void AppRunner::loop() {
         // keeps a frame from running short where it does not (software rendering, a virtual
         // display, a minimised window). Measured from the frame's own start, it never adds to a
         // frame that the present already made long enough, so it cannot drift against vsync.
-        if (!_options.headless) {
+        // A headless run paces itself too while an HTTP transfer is under way: its frames would
+        // otherwise outrun the network by a thousand times, and an answer that takes 0.1 s would
+        // land after the game had long given up waiting for it.
+        if (!_options.headless || gx::HttpClient::getInstance().isTransferring()) {
             const std::chrono::duration<double> interval(director->getAnimationInterval());
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval));
         }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "app/FirstScene.h"
@@ -66,7 +67,11 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
         o.frame = size;
     } else if (name == "--data-dir") {
         if (value.empty()) return "--data-dir takes a folder";
-        o.dataDir = value;
+        // Absolute, so that files saved there are never looked up through the resource search
+        // path instead (a relative name would be).
+        std::error_code error;
+        o.dataDir = std::filesystem::absolute(std::string(value), error).lexically_normal().string();
+        if (error) return "--data-dir: " + error.message();
     } else if (name == "--seed") {
         uint64_t seed = 0;
         if (!parseNumber(value, seed)) return "--seed takes a whole number from 0";

@@ -144,7 +144,13 @@ void HttpClient::shutdown() {
     curl_multi_cleanup(_worker->multi);
     _worker.reset();
     _queue.clear();
+    _transferring = 0;
     _stopping = false;
+}
+
+bool HttpClient::isTransferring() const {
+    std::lock_guard lock(_mutex);
+    return !_queue.empty() || _transferring > 0;
 }
 
 // --- the worker loop ---
@@ -161,6 +167,7 @@ void HttpClient::run(Worker& worker) {
                 _queue.pop_front();
                 start(worker, *active.back());
             }
+            _transferring = active.size();
         }
         int running = 0;
         curl_multi_perform(worker.multi, &running);
@@ -174,6 +181,8 @@ void HttpClient::run(Worker& worker) {
             active.erase(it);
             finish(worker, *job, message->data.result);
             deliver(std::move(job));
+            std::lock_guard lock(_mutex);
+            _transferring = active.size();
         }
         if (!active.empty()) curl_multi_poll(worker.multi, nullptr, 0, 1000, nullptr);
     }

@@ -93,6 +93,10 @@ public:
     // Back to the defaults above.
     void resetSettings();
 
+    // True while a request is queued or being transferred (its completion not yet handed to the
+    // engine thread). Any thread.
+    bool isTransferring() const;
+
     // Cancels queued and in-flight transfers and joins the worker; their callbacks never run.
     // Returns promptly (no waiting for a time-out). Completions already handed to the engine
     // thread still run.
@@ -121,6 +125,7 @@ private:
     double _connectTimeout = kDefaultConnectTimeout;
     double _totalTimeout = kDefaultTotalTimeout;
     std::size_t _maxBodySize = kDefaultMaxBodySize;
+    std::size_t _transferring = 0;  // jobs the worker is transferring
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
 };

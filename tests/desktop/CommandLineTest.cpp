@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -37,6 +38,7 @@ TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
          [](const RunOptions& o) { return o.headless && o.host.headless && o.frames == 60u; }},
         {"--frames=5 --headless", [](const RunOptions& o) { return o.headless && o.frames == 5u; }},
         {"--frame 1536x2048", [](const RunOptions& o) { return o.frame == gx::Size(1536, 2048); }},
+        {"--data-dir saves/../saves", [](const RunOptions& o) { return o.dataDir == (std::filesystem::current_path() / "saves").string(); }},
         {"--data-dir /tmp/gy --input s.txt --audio-log a.log",
          [](const RunOptions& o) { return o.dataDir == "/tmp/gy" && o.inputFile == "s.txt" && o.audioLog == "a.log"; }},
         {"--seed 18446744073709551615", [](const RunOptions& o) { return o.seed == UINT64_MAX; }},
