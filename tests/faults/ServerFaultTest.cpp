@@ -9,6 +9,7 @@
 #include "FakeServer.h"
 #include "GameProcess.h"
 #include "e2e/GameRun.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -23,9 +24,9 @@ const std::string kDocument =
 // The welcome scene waits at most 10 s for the catalogue, then closes in 2.5 s.
 constexpr int kWelcomeCapFrames = 600;
 constexpr int kMenuByFrame = 800;
-// Headless frames run far faster than loopback answers arrive: this many take long enough
-// (about half a second) for every answer a test waits for to come within the run.
-constexpr int kRunFrames = 12000;
+// Long enough for the client's own time-out to end a silent transfer within the run (headless
+// frames keep to real time while a transfer is under way).
+constexpr int kRunFrames = 1200;
 
 bool isConfigurationRequest(const std::string& path) { return path.rfind("/getdata/", 0) == 0; }
 
@@ -70,6 +71,10 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         FakeServer::Handler answer;
         // The answer fails within the run (else it is still pending when the run ends).
         bool fails;
+        // The run waits for the transfer in real time (as a phone would), up to this long.
+        std::chrono::seconds within = 8s;
+        // The welcome scene leaves on its own cap, not on the failed answer.
+        bool holdsToTheCap = false;
     };
     FakeServer* current = nullptr;
     const Case cases[] = {
@@ -87,8 +92,9 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
              }
          },
          true},
-        {"silent past the welcome scene's wait",
-         [&](const std::string&, int) { current->waitUntilStopped(60s); }, false},
+        {"silent past the welcome scene's wait and the client's time-out",
+         [&](const std::string&, int) { current->waitUntilStopped(60s); }, true,
+         std::chrono::seconds(static_cast<long>(gx::HttpClient::kDefaultTotalTimeout) + 5), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +104,7 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         current = &server;
         const auto start = Clock::now();
         ASSERT_EQ(launch(server, data, {kWelcomeCapFrames - 60, kMenuByFrame}), 0) << output();
-        // A transfer still in flight at the end is cancelled, not waited for.
-        EXPECT_LT(Clock::now() - start, 8s);
+        EXPECT_LT(Clock::now() - start, c.within);
         ASSERT_EQ(server.requests().size(), 1u);
 
         const std::string out = output();
@@ -107,7 +112,7 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         EXPECT_EQ(appliedStoredCopy, c.fails) << out;
         EXPECT_EQ(out.find("response failed") != std::string::npos, c.fails) << out;
         // Silence holds the wait to its cap, and no longer.
-        if (!c.fails) {
+        if (c.holdsToTheCap) {
             EXPECT_FALSE(menuShownAt(kWelcomeCapFrames - 60));
         }
         EXPECT_TRUE(menuShownAt(kMenuByFrame));
