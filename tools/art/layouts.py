@@ -466,18 +466,21 @@ def moregame_listview(landscape):
 
 def moregame_listview_default(landscape):
     pic = "promo_strip.png"
+    # The dialogs place this view's origin near the top edge: the frame hangs below it, scaled
+    # to leave a margin at the sides.
+    y = -45
     root = node("Node", "moregame_listview_default", children=[
-        node("ImageView", "image", image=frame(pic)),
+        node("ImageView", "image", (0, y), image=frame(pic), scale=0.94),
     ])
     d = 700 if landscape else 500
     timeline = {
         "duration": 84,
         "animations": {"in_left": [0, 20], "in_right": [21, 41], "in_top": [42, 62], "in_bottom": [63, 83]},
         "tracks": [
-            track("image", "position", (0, [-d, 0]), (16, [14, 0]), (20, [0, 0]),
-                  (21, [d, 0]), (37, [-14, 0]), (41, [0, 0]),
-                  (42, [0, 300]), (58, [0, -12]), (62, [0, 0]),
-                  (63, [0, -300]), (79, [0, 12]), (83, [0, 0])),
+            track("image", "position", (0, [-d, y]), (16, [14, y]), (20, [0, y]),
+                  (21, [d, y]), (37, [-14, y]), (41, [0, y]),
+                  (42, [0, y + 300]), (58, [0, y - 12]), (62, [0, y]),
+                  (63, [0, y - 300]), (79, [0, y + 12]), (83, [0, y])),
             track("image", "opacity", (0, 0), (10, 255), (20, 255), (21, 0), (31, 255), (41, 255),
                   (42, 0), (52, 255), (62, 255), (63, 0), (73, 255), (83, 255)),
         ],
