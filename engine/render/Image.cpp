@@ -42,6 +42,44 @@ struct MemoryWriter {
     static int close(SDL_RWops*) { return 0; }
 };
 
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+// The picture's size as its PNG or JPEG header states it, read before anything is decoded;
+// false when the bytes are neither (or the header is cut short).
+bool statedSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 24 && std::memcmp(data, kPngSignature, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        width = bigEndian(data + 16, 4);
+        height = bigEndian(data + 20, 4);
+        return true;
+    }
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    // JPEG: walk the marker segments up to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
+    for (size_t at = 2; at + 4 <= size;) {
+        if (data[at] != 0xFF) return false;
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = bigEndian(data + at + 2, 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > size) return false;
+            height = bigEndian(data + at + 5, 2);
+            width = bigEndian(data + at + 7, 2);
+            return true;
+        }
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Image::initWithFile(const std::string& path) {
@@ -56,6 +94,9 @@ bool Image::initWithData(const uint8_t* data, size_t size) {
     _pixels.clear();
     _width = _height = 0;
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+    // A few kilobytes can state a picture of gigabytes: refuse it before decoding anything.
+    uint64_t statedWidth = 0, statedHeight = 0;
+    if (statedSize(data, size, statedWidth, statedHeight) && statedWidth * statedHeight > kMaxPixels) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);

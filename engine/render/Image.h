@@ -12,10 +12,14 @@ namespace gx {
 
 class Image {
 public:
+    // The largest picture decoded: 4096 x 4096 pixels (64 MiB of RGBA).
+    static constexpr uint64_t kMaxPixels = 4096ull * 4096;
+
     // Decodes the file (looked up with FileLookup; an absolute path as it is). False, the image
     // left empty, when it is missing or cannot be decoded.
     bool initWithFile(const std::string& path);
-    // Decodes the encoded bytes (never reads past size). False, the image empty, on failure.
+    // Decodes the encoded bytes (never reads past size). False, the image empty, on failure, and
+    // for a PNG or JPEG whose header states more than kMaxPixels pixels.
     bool initWithData(const uint8_t* data, size_t size);
     // Takes width * height * 4 bytes of RGBA8 pixels. False (image empty) when the sizes disagree.
     bool initWithRGBA(std::vector<uint8_t> pixels, int width, int height);

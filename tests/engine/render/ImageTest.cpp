@@ -1,7 +1,9 @@
 // Image decode and save, and the texture cache built on it.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -26,6 +28,39 @@ gx::Image checkerWithAlpha() {
     gx::Image image;
     image.initWithRGBA(pixels, 8, 4);
     return image;
+}
+
+// A valid RGBA PNG of that size, all transparent black: tiny when encoded however large it is.
+std::string blankPng(uint32_t width, uint32_t height) {
+    auto bigEndian = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& body) {
+        const std::string typed = type + body;
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        return bigEndian(static_cast<uint32_t>(body.size())) + typed + bigEndian(crc);
+    };
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    z_stream zs{};
+    deflateInit(&zs, 1);
+    const std::vector<uint8_t> row(1 + static_cast<size_t>(width) * 4, 0);
+    std::string idat;
+    std::vector<uint8_t> out(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        zs.next_in = const_cast<Bytef*>(row.data());
+        zs.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = static_cast<uInt>(out.size());
+            deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(reinterpret_cast<char*>(out.data()), out.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat) + chunk("IEND", "");
 }
 
 using ImageTest = gxtest::RenderTest;
@@ -83,6 +118,16 @@ TEST_F(ImageTest, DecodeFailsCleanlyOnBadInput) {
     gx::Image image;
     EXPECT_FALSE(image.initWithFile(file("nowhere.png")));
     EXPECT_FALSE(image.initWithRGBA(std::vector<uint8_t>(10), 2, 2));
+}
+
+TEST_F(ImageTest, APictureLargerThanTheLimitIsRefusedBeforeItIsDecoded) {
+    // Both are valid PNG files of a few kilobytes; the second would decode to 64 MiB and more.
+    const std::string small = blankPng(64, 32), large = blankPng(4097, 4096);
+    gx::Image image;
+    EXPECT_TRUE(image.initWithData(reinterpret_cast<const uint8_t*>(small.data()), small.size()));
+    EXPECT_EQ(image.getWidth(), 64);
+    EXPECT_FALSE(image.initWithData(reinterpret_cast<const uint8_t*>(large.data()), large.size()));
+    EXPECT_TRUE(image.isEmpty());
 }
 
 TEST_F(ImageTest, CacheKeepsOneTexturePerFile) {
