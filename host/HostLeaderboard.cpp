@@ -67,8 +67,10 @@ void HostLeaderboard::save() {
     JsonValue root = JsonValue::object();
     root.set("scores", std::move(scores));
     root.set("achievements", std::move(achievements));
-    if (!gx::writeFileAtomically(_path, writeJson(root) + "\n"))
-        gx::log("host: cannot write the leaderboard file %s", _path.c_str());
+    // One line per outage: a folder that cannot be written fails every save the same way.
+    const bool written = gx::writeFileAtomically(_path, writeJson(root) + "\n");
+    if (!written && !_writeFailing) gx::log("host: cannot write the leaderboard file %s", _path.c_str());
+    _writeFailing = !written;
 }
 
 }  // namespace host

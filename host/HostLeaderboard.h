@@ -32,6 +32,7 @@ private:
 
     std::string _path;
     bool _loaded = false;
+    bool _writeFailing = false;  // the last save failed (already logged)
     std::map<std::string, int64_t> _scores;
     std::vector<std::string> _achievements;
 };
