@@ -264,11 +264,17 @@ def gameover(tall):
     if tall:
         card, card_y = "card_gameover.png", -70
         ys = dict(title=330, lbl_score=228, score=162, lbl_best=80, best=30, coin=-56, replay=-170, row=-310, note=-425)
+        scale, drop = 1, 0
     else:
         card, card_y = "card_gameover_short.png", -96
         ys = dict(title=272, lbl_score=190, score=128, lbl_best=56, best=12, coin=-62, replay=-162, row=-286, note=-398)
+        # A 4:3 screen shows 960 units: the card is made smaller and lower, so that the
+        # promoted-games strip the dialog hangs from the top edge stays clear of its title.
+        scale, drop = 0.8, 80
+    card_y -= drop
+    ys = {key: y - drop for key, y in ys.items()}
     children = [
-        shield(),
+        shield(800 / scale, 1400 / scale),
         sprite("card", card, (0, card_y), z=-1),
         sprite("title", "title_gameover.png", (0, ys["title"])),
         sprite("lbl_score", "lbl_score.png", (0, ys["lbl_score"])),
@@ -286,7 +292,10 @@ def gameover(tall):
             sprite("note", "rate_note.png", (280, 42)),
         ]),
     ]
-    return layout(node("Node", "gameover", children=children))
+    root = node("Node", "gameover", children=children)
+    if scale != 1:
+        root["scale"] = scale
+    return layout(root)
 
 
 def watch_video():
