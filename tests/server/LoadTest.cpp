@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +39,19 @@ constexpr long kFlatGrowthKb = 16 * 1024;
 const std::vector<std::string> kServerEnvironment;
 constexpr long kFlatGrowthKb = 8 * 1024;
 #endif
+
+// The last lines of a log file (what a crashed server said last).
+std::string logTail(const std::filesystem::path& path, size_t lines = 40) {
+    std::ifstream in(path);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);) {
+        kept.push_back(line);
+        if (kept.size() > lines) kept.erase(kept.begin());
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+}
 
 std::string findInPath(const std::string& program) {
     std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
@@ -242,7 +258,7 @@ TEST(ServerLoad, StaysUpServesNothingFromOutsideAndKeepsItsMemoryUnderMixedLoad)
     WrkResult goodResult = good.wait();
     WrkResult hostileResult = hostile.wait();
 
-    ASSERT_TRUE(server.alive()) << "the server ended under load";
+    ASSERT_TRUE(server.alive()) << "the server ended under load; its log ends with:\n" << logTail(server.logPath());
     long rssEnd = server.memoryKb("VmRSS"), peakEnd = server.memoryKb("VmHWM");
     std::cout << "served " << goodResult.requests << " good, " << hostileResult.requests << " hostile and "
               << floodCounts.sent << " flood requests in " << kSeconds << " s; hostile answers: "
