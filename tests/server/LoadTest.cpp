@@ -258,7 +258,7 @@ TEST(ServerLoad, StaysUpServesNothingFromOutsideAndKeepsItsMemoryUnderMixedLoad)
     WrkResult goodResult = good.wait();
     WrkResult hostileResult = hostile.wait();
 
-    ASSERT_TRUE(server.alive()) << "the server ended under load; its log ends with:\n" << logTail(server.logPath());
+    ASSERT_TRUE(server.alive()) << "the server ended under load (" << server.howItEnded() << "); its log ends with:\n" << logTail(server.logPath());
     long rssEnd = server.memoryKb("VmRSS"), peakEnd = server.memoryKb("VmHWM");
     std::cout << "served " << goodResult.requests << " good, " << hostileResult.requests << " hostile and "
               << floodCounts.sent << " flood requests in " << kSeconds << " s; hostile answers: "

@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,9 +146,18 @@ public:
     // True while the process has not ended (a crash included).
     bool alive() {
         if (_pid <= 0) return false;
-        if (waitpid(_pid, &_status, WNOHANG) == 0) return true;
+        pid_t ended;
+        while ((ended = waitpid(_pid, &_status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (ended == 0) return true;
         _pid = -1;
         return false;
+    }
+    // How the process ended, once alive() or stop() has seen it end.
+    std::string howItEnded() const {
+        if (WIFEXITED(_status)) return "exit status " + std::to_string(WEXITSTATUS(_status));
+        if (WIFSIGNALED(_status)) return std::string("signal ") + strsignal(WTERMSIG(_status));
+        return "unknown";
     }
 
     // SIGTERM, then waits for the end; one that has not come within 2 s is forced with SIGKILL
