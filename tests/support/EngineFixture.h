@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Random.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -20,6 +21,19 @@ public:
 // Runs n frames of 1/60 s.
 inline void runFrames(int n) {
     for (int i = 0; i < n; ++i) gx::Director::getInstance()->mainLoop(1.f / 60);
+}
+
+// A finger put down and lifted at the world point (design units) within one frame.
+inline void tapAt(gx::Point at, int id = 1) {
+    gx::Touch touch(id, at);
+    gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Began, touch);
+    gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Ended, touch);
+}
+
+// The same at the centre of the node's box.
+inline void tapCentre(const gx::Node* node, int id = 1) {
+    const gx::Size size = node->getContentSize();
+    tapAt(node->convertToWorldSpace(gx::Point(size.width / 2, size.height / 2)), id);
 }
 
 // A view with the given frame and the 720 x 1280 no-border design resolution, and a running

@@ -102,10 +102,7 @@ protected:
         return pause->getChildren().at(0)->getChildByName(name);
     }
     static void tap(gx::Node* node) {
-        const gx::Size size = node->getContentSize();
-        gx::Touch touch(1, node->convertToWorldSpace({size.width / 2, size.height / 2}));
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Began, touch);
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Ended, touch);
+        gxtest::tapCentre(node);
     }
     int clicks() const {
         int n = 0;

@@ -107,11 +107,7 @@ protected:
     }
 
     // A tap: began and ended at the point (world space, design units).
-    static void tap(gx::Point at, int id = 1) {
-        gx::Touch touch(id, at);
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Began, touch);
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Ended, touch);
-    }
+    static void tap(gx::Point at, int id = 1) { gxtest::tapAt(at, id); }
 
     // The first direct child of `parent` that is a T, or null.
     template <class T>

@@ -17,6 +17,7 @@
 #include "host/HostFixture.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
+#include "support/EngineFixture.h"
 
 namespace screentest {
 
@@ -78,11 +79,7 @@ protected:
     // A tap (began, then ended) at the centre of the node.
     void tap(const gx::Node* node) {
         ASSERT_TRUE(node);
-        const gx::Size size = node->getContentSize();
-        const gx::Point at = node->convertToWorldSpace(gx::Point(size.width / 2, size.height / 2));
-        gx::Touch touch(++touchId, at);
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Began, touch);
-        gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Ended, touch);
+        gxtest::tapCentre(node, ++touchId);
     }
 
     // How many messages of that name the host received.
