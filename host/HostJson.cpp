@@ -1,6 +1,13 @@
 #include "host/HostJson.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "engine/base/Utf8.h"
@@ -9,282 +16,147 @@ namespace host {
 
 namespace {
 
-class Parser {
-public:
-    explicit Parser(std::string_view text) : _text(text) {}
+bool isUtf8(std::string_view text) {
+    char32_t decoded;
+    for (size_t i = 0, step = 0; i < text.size(); i += step)
+        if ((step = gx::decodeUtf8(text, i, decoded)) == 0) return false;
+    return true;
+}
 
-    bool parseDocument(JsonValue& out, std::string& error) {
-        skipSpace();
-        if (!parseValue(out, 0)) return fail(error);
-        skipSpace();
-        if (_pos != _text.size()) {
-            _reason = "text after the value";
-            return fail(error);
-        }
+// Builds JsonValues from the reader's events. Nesting is counted here, so that a deep text is
+// refused before it costs memory; the reader itself runs iteratively, never recursing.
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+public:
+    bool Null() { return add(JsonValue()); }
+    bool Bool(bool b) { return add(JsonValue::boolean(b)); }
+    bool Int(int n) { return add(JsonValue::integer(n)); }
+    bool Uint(unsigned n) { return add(JsonValue::integer(n)); }
+    bool Int64(int64_t n) { return add(JsonValue::integer(n)); }
+    // Past 64 signed bits an integer is kept as a real, as every other number that does not fit.
+    bool Uint64(uint64_t n) {
+        return add(n <= static_cast<uint64_t>(INT64_MAX) ? JsonValue::integer(static_cast<int64_t>(n))
+                                                         : JsonValue::real(static_cast<double>(n)));
+    }
+    bool Double(double d) { return add(JsonValue::real(d)); }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (!checkUnicode(text, length)) return false;
+        return add(JsonValue::string(std::string(text, length)));
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (!checkUnicode(text, length)) return false;
+        _keys.emplace_back(text, length);
         return true;
     }
+    bool StartObject() { return open(JsonValue::object()); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(JsonValue::array()); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    // Why the builder stopped the reader, or null when it did not.
+    const char* refusal() const { return _refusal; }
+    JsonValue take() { return std::move(_root); }
 
 private:
-    bool fail(std::string& error) {
-        error = _reason + " at byte " + std::to_string(_pos);
+    bool open(JsonValue container) {
+        if (_open.size() >= static_cast<size_t>(kJsonMaxDepth)) {
+            _refusal = "nested too deeply";
+            return false;
+        }
+        _open.push_back(std::move(container));
+        return true;
+    }
+    // The reader decodes a lone low surrogate escape (\udc00) into bytes that are not UTF-8.
+    bool checkUnicode(const char* text, rapidjson::SizeType length) {
+        if (isUtf8(std::string_view(text, length))) return true;
+        _refusal = "lone surrogate";
         return false;
     }
-    bool bad(const char* reason) {
-        _reason = reason;
-        return false;
+    bool close() {
+        JsonValue done = std::move(_open.back());
+        _open.pop_back();
+        return add(std::move(done));
     }
-    void skipSpace() {
-        while (_pos < _text.size() &&
-               (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
-            ++_pos;
-    }
-    bool literal(std::string_view word) {
-        if (_text.substr(_pos, word.size()) != word) return bad("unknown literal");
-        _pos += word.size();
-        return true;
-    }
-
-    bool parseValue(JsonValue& out, int depth) {
-        if (_pos >= _text.size()) return bad("unexpected end");
-        switch (_text[_pos]) {
-            case '{': return parseObject(out, depth + 1);
-            case '[': return parseArray(out, depth + 1);
-            case '"': {
-                std::string s;
-                if (!parseString(s)) return false;
-                out = JsonValue::string(std::move(s));
-                return true;
-            }
-            case 't':
-                out = JsonValue::boolean(true);
-                return literal("true");
-            case 'f':
-                out = JsonValue::boolean(false);
-                return literal("false");
-            case 'n':
-                out = JsonValue();
-                return literal("null");
-            default: return parseNumber(out);
-        }
-    }
-
-    bool parseObject(JsonValue& out, int depth) {
-        if (depth > kJsonMaxDepth) return bad("nested too deeply");
-        ++_pos;  // '{'
-        out = JsonValue::object();
-        skipSpace();
-        if (_pos < _text.size() && _text[_pos] == '}') {
-            ++_pos;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (_pos >= _text.size() || _text[_pos] != '"') return bad("expected a member name");
-            std::string key;
-            if (!parseString(key)) return false;
-            skipSpace();
-            if (_pos >= _text.size() || _text[_pos] != ':') return bad("expected ':'");
-            ++_pos;
-            skipSpace();
-            JsonValue value;
-            if (!parseValue(value, depth)) return false;
-            out.set(std::move(key), std::move(value));
-            skipSpace();
-            if (_pos < _text.size() && _text[_pos] == ',') {
-                ++_pos;
-                continue;
-            }
-            if (_pos < _text.size() && _text[_pos] == '}') {
-                ++_pos;
-                return true;
-            }
-            return bad("expected ',' or '}'");
-        }
-    }
-
-    bool parseArray(JsonValue& out, int depth) {
-        if (depth > kJsonMaxDepth) return bad("nested too deeply");
-        ++_pos;  // '['
-        out = JsonValue::array();
-        skipSpace();
-        if (_pos < _text.size() && _text[_pos] == ']') {
-            ++_pos;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            JsonValue value;
-            if (!parseValue(value, depth)) return false;
-            out.push(std::move(value));
-            skipSpace();
-            if (_pos < _text.size() && _text[_pos] == ',') {
-                ++_pos;
-                continue;
-            }
-            if (_pos < _text.size() && _text[_pos] == ']') {
-                ++_pos;
-                return true;
-            }
-            return bad("expected ',' or ']'");
-        }
-    }
-
-    bool hex4(char32_t& value) {
-        if (_pos + 4 > _text.size()) return bad("short \\u escape");
-        value = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char h = _text[_pos++];
-            value <<= 4;
-            if (h >= '0' && h <= '9') value |= static_cast<char32_t>(h - '0');
-            else if (h >= 'a' && h <= 'f') value |= static_cast<char32_t>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') value |= static_cast<char32_t>(h - 'A' + 10);
-            else return bad("bad \\u escape");
+    bool add(JsonValue value) {
+        if (_open.empty()) {
+            _root = std::move(value);
+        } else if (_open.back().isObject()) {
+            _open.back().set(std::move(_keys.back()), std::move(value));
+            _keys.pop_back();
+        } else {
+            _open.back().push(std::move(value));
         }
         return true;
     }
 
-    bool parseString(std::string& out) {
-        ++_pos;  // '"'
-        for (;;) {
-            if (_pos >= _text.size()) return bad("unterminated string");
-            const auto c = static_cast<unsigned char>(_text[_pos]);
-            if (c == '"') {
-                ++_pos;
-                return true;
-            }
-            if (c < 0x20) return bad("control character in a string");
-            if (c == '\\') {
-                if (++_pos >= _text.size()) return bad("unterminated escape");
-                const char e = _text[_pos++];
-                switch (e) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
-                    case 'u': {
-                        char32_t u;
-                        if (!hex4(u)) return false;
-                        if (u >= 0xD800 && u <= 0xDBFF) {
-                            char32_t low;
-                            if (_text.substr(_pos, 2) != "\\u") return bad("high surrogate without its pair");
-                            _pos += 2;
-                            if (!hex4(low)) return false;
-                            if (low < 0xDC00 || low > 0xDFFF) return bad("high surrogate without its pair");
-                            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-                            return bad("lone low surrogate");
-                        }
-                        gx::appendUtf8(out, u);
-                        break;
-                    }
-                    default: return bad("unknown escape");
-                }
-                continue;
-            }
-            char32_t decoded;
-            const size_t length = gx::decodeUtf8(_text, _pos, decoded);
-            if (length == 0) return bad("text is not UTF-8");
-            out.append(_text.substr(_pos, length));
-            _pos += length;
-        }
-    }
-
-    bool parseNumber(JsonValue& out) {
-        const size_t start = _pos;
-        auto digits = [&] {
-            const size_t from = _pos;
-            while (_pos < _text.size() && _text[_pos] >= '0' && _text[_pos] <= '9') ++_pos;
-            return _pos - from;
-        };
-        if (_pos < _text.size() && _text[_pos] == '-') ++_pos;
-        if (_pos >= _text.size()) return bad("bad number");
-        if (_text[_pos] == '0') {
-            ++_pos;
-        } else if (digits() == 0) {
-            return bad("unexpected character");
-        }
-        bool integral = true;
-        if (_pos < _text.size() && _text[_pos] == '.') {
-            ++_pos;
-            integral = false;
-            if (digits() == 0) return bad("bad number");
-        }
-        if (_pos < _text.size() && (_text[_pos] == 'e' || _text[_pos] == 'E')) {
-            ++_pos;
-            integral = false;
-            if (_pos < _text.size() && (_text[_pos] == '+' || _text[_pos] == '-')) ++_pos;
-            if (digits() == 0) return bad("bad number");
-        }
-        const char* first = _text.data() + start;
-        const char* last = _text.data() + _pos;
-        if (integral) {
-            int64_t n;
-            auto [end, ec] = std::from_chars(first, last, n);
-            if (ec == std::errc() && end == last) {
-                out = JsonValue::integer(n);
-                return true;
-            }
-        }
-        double d;
-        auto [end, ec] = std::from_chars(first, last, d);
-        if (end != last || ec != std::errc()) return bad("number out of range");
-        out = JsonValue::real(d);
-        return true;
-    }
-
-    std::string_view _text;
-    size_t _pos = 0;
-    std::string _reason;
+    std::vector<JsonValue> _open;
+    std::vector<std::string> _keys;
+    JsonValue _root;
+    const char* _refusal = nullptr;
 };
 
-void write(const JsonValue& value, std::string& out) {
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t decoded;
+        const size_t length = gx::decodeUtf8(text, i, decoded);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+void writeString(Writer& writer, std::string_view text) {
+    const std::string valid = validUtf8(text);
+    writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
+// Reals in their shortest exact form, kept recognisable as reals (a ".0" where the form has
+// neither a point nor an exponent); not-finite ones as null.
+void writeReal(Writer& writer, double d) {
+    if (!std::isfinite(d)) {
+        writer.Null();
+        return;
+    }
+    char buffer[40];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 2, d);
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    writer.RawValue(buffer, static_cast<size_t>(end - buffer), rapidjson::kNumberType);
+}
+
+void write(Writer& writer, const JsonValue& value) {
     switch (value.kind()) {
-        case JsonValue::Kind::Null: out += "null"; break;
-        case JsonValue::Kind::Bool: out += value.asBool() ? "true" : "false"; break;
-        case JsonValue::Kind::Integer: out += std::to_string(value.asInteger()); break;
-        case JsonValue::Kind::Real: {
-            const double d = value.asNumber();
-            if (!std::isfinite(d)) {
-                out += "null";
-                break;
-            }
-            char buffer[32];
-            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-            std::string_view text(buffer, static_cast<size_t>(end - buffer));
-            out += text;
-            // Keep reals recognisable as reals when read back.
-            if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+        case JsonValue::Kind::Null: writer.Null(); break;
+        case JsonValue::Kind::Bool: writer.Bool(value.asBool()); break;
+        case JsonValue::Kind::Integer: writer.Int64(value.asInteger()); break;
+        case JsonValue::Kind::Real: writeReal(writer, value.asNumber()); break;
+        case JsonValue::Kind::String: writeString(writer, value.asString()); break;
+        case JsonValue::Kind::Array:
+            writer.StartArray();
+            for (const auto& element : value.elements()) write(writer, element);
+            writer.EndArray();
             break;
-        }
-        case JsonValue::Kind::String: out += quoteJson(value.asString()); break;
-        case JsonValue::Kind::Array: {
-            out += '[';
-            bool first = true;
-            for (const auto& element : value.elements()) {
-                if (!first) out += ',';
-                first = false;
-                write(element, out);
-            }
-            out += ']';
-            break;
-        }
-        case JsonValue::Kind::Object: {
-            out += '{';
-            bool first = true;
+        case JsonValue::Kind::Object:
+            writer.StartObject();
             for (const auto& [key, member] : value.members()) {
-                if (!first) out += ',';
-                first = false;
-                out += quoteJson(key);
-                out += ':';
-                write(member, out);
+                const std::string name = validUtf8(key);
+                writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+                write(writer, member);
             }
-            out += '}';
+            writer.EndObject();
             break;
-        }
     }
 }
 
@@ -376,60 +248,37 @@ JsonValue& JsonValue::push(JsonValue value) {
 }
 
 bool parseJson(std::string_view text, JsonValue& out, std::string& error) {
-    Parser parser(text);
-    JsonValue value;
-    if (!parser.parseDocument(value, error)) return false;
-    out = std::move(value);
+    constexpr unsigned kStrict = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::MemoryStream bytes(text.data(), text.size());
+    rapidjson::Reader reader;
+    Builder builder;
+    const rapidjson::ParseResult result = reader.Parse<kStrict>(bytes, builder);
+    if (result.IsError()) {
+        const char* reason = builder.refusal() ? builder.refusal() : rapidjson::GetParseError_En(result.Code());
+        error = std::string(reason) + " at byte " + std::to_string(result.Offset());
+        return false;
+    }
+    // The reader takes a NUL byte for the end of the text; anything from there on is not JSON.
+    if (bytes.Tell() != text.size()) {
+        error = "text after the value at byte " + std::to_string(bytes.Tell());
+        return false;
+    }
+    out = builder.take();
     return true;
 }
 
 std::string writeJson(const JsonValue& value) {
-    std::string out;
-    write(value, out);
-    return out;
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    write(writer, value);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string quoteJson(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20) {
-            switch (c) {
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                default:
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-            }
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else {
-            char32_t decoded;
-            const size_t length = gx::decodeUtf8(text, i, decoded);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(text.substr(i, length));
-                i += length;
-            }
-        }
-    }
-    out += '"';
-    return out;
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writeString(writer, text);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace host

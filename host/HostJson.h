@@ -1,7 +1,8 @@
-// The host's own JSON reader and writer, independent of the game's (so that each checks the
-// other on every message). Strict RFC 8259: one value, UTF-8 checked, no trailing commas or
-// comments, nesting bounded; never reads past the text. Numbers without a fraction or exponent
-// that fit 64 bits are kept as integers.
+// The host's own JSON values, read and written with rapidjson's reader and writer, independent
+// of the game's jansson (so that each checks the other on every message). Strict RFC 8259: one
+// value, UTF-8 checked, no trailing commas or comments, nesting bounded (the reader runs
+// iteratively); never reads past the text. Numbers without a fraction or exponent that fit 64
+// signed bits are kept as integers.
 #pragma once
 
 #include <cstdint>

@@ -34,7 +34,7 @@ TEST(HostJson, InvalidTextIsRefusedWithTheReason) {
     const std::string cases[] = {
         "", "{", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "+1", "tru", "nul", "\"open", "{a:1}", "[1] [2]",
         "\"\\x\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "\"\xFF\"", "\"\xC3\"", "\"\xE0\x80\x80\"",
-        std::string("\"a\nb\""), std::string("\"a\0b\"", 5), "1e999", "// comment\n1", tooDeep,
+        std::string("\"a\nb\""), std::string("\"a\0b\"", 5), std::string("[1] \0 [2]", 9), "1e999", "// comment\n1", tooDeep,
     };
     for (const auto& text : cases) {
         JsonValue value;
