@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "engine/base/JsonText.h"
 
 namespace gx {
 
@@ -16,28 +17,6 @@ void appendNumber(std::string& out, float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-void appendString(std::string& out, const std::string& text) {
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
 }
 
 }  // namespace
@@ -66,7 +45,7 @@ std::string toLogLine(const AudioCall& call) {
     auto id = [&] { line += ", \"id\": " + std::to_string(call.id); };
     auto pathAndLoop = [&] {
         line += ", \"path\": ";
-        appendString(line, call.path);
+        appendJsonString(line, call.path);
         line += call.loop ? ", \"loop\": true" : ", \"loop\": false";
     };
     switch (call.op) {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include <rapidjson/document.h>
@@ -13,6 +12,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 
@@ -299,29 +299,4 @@ void ValueJsonStringVisitor::visit(const std::vector<std::string>& strings) {
     _output += ']';
 }
 
-void ValueJsonStringVisitor::visitString(const std::string& text) {
-    _output += '"';
-    for (const char ch : text) {
-        switch (ch) {
-            case '"': _output += "\\\""; break;
-            case '\\': _output += "\\\\"; break;
-            case '\b': _output += "\\b"; break;
-            case '\f': _output += "\\f"; break;
-            case '\n': _output += "\\n"; break;
-            case '\r': _output += "\\r"; break;
-            case '\t': _output += "\\t"; break;
-            default: {
-                const auto byte = static_cast<unsigned char>(ch);
-                if (byte < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                    _output += escaped;
-                } else {
-                    // Bytes from 0x80 up are UTF-8 and pass through unchanged.
-                    _output += ch;
-                }
-            }
-        }
-    }
-    _output += '"';
-}
+void ValueJsonStringVisitor::visitString(const std::string& text) { gx::appendJsonString(_output, text); }

@@ -207,7 +207,7 @@ TEST(JsonUtils, WritesCompactJson) {
         {{Value(1.0), Value(-2.0f), Value(1712345678901.0)}, "[1.0,-2.0,1712345678901.0]"},  // still reals
         {{Value(nan), Value(inf), Value(-inf), Value(std::numeric_limits<float>::infinity())}, "[null,null,null,null]"},
         {{Value("q\"b\\s/\n\r\t\b\f\x01\x1f\x7f"), Value("nul\0end"s)},
-         R"(["q\"b\\s/\n\r\t\b\f\u0001\u001f)" "\x7f" R"(","nul\u0000end"])"},
+         R"(["q\"b\\s/\n\r\t\b\f\u0001\u001F)" "\x7f" R"(","nul\u0000end"])"},
         {{Value("\xc3\xa9\xe2\x9c\x93")}, "[\"\xc3\xa9\xe2\x9c\x93\"]"},
         {{Value(ValueMap{{"k\"ey", Value(ValueVector{Value(1)})}})}, R"([{"k\"ey":[1]}])"},
         {{Value(ValueIntMap{{-7, Value("x")}})}, R"([{"-7":"x"}])"},
