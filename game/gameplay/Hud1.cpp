@@ -34,7 +34,7 @@ constexpr float kCoinStaggerSeconds = 0.05f;
 constexpr float kCoinLabelDelaySeconds = 1.9f;
 constexpr int kFlyingCoinZOrder = 9;
 // The action that shows the balance once an award's coins have flown in.
-constexpr int kAwardShowTag = 0x48756431;
+constexpr int kAwardShowTag = 1900;
 // The spinner's centre, below the top of the visible area.
 const gx::Point kSpinnerOffset{0, 700};
 
