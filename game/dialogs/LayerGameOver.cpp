@@ -8,7 +8,6 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/StoredSettings.h"
 #include "foundation/Effects.h"
-#include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
@@ -27,7 +26,7 @@ bool LayerGameOver::init() {
     scoreLabel = nullptr;
     bestLabel = nullptr;
     coinLabel = nullptr;
-    score = coin = mode = 0;
+    score = mode = 0;
 
     playEffectOnce("sound_gameover");
     ++goCount;
@@ -80,22 +79,22 @@ void LayerGameOver::paceInterstitials(bool rated, int showEvery) {
     }
 }
 
-void LayerGameOver::setup(const int& score, const int& coin, const int& mode) {
+void LayerGameOver::setup(const int& score, const int& /*coin*/, const int& mode) {
+    PlayerProgress& progress = PlayerProgress::getInstance();
     this->score = score;
-    this->coin = coin;
     this->mode = mode;
-    const int best = Kit::loadInteger(StoredKeys::kBestScore);
-    if (bestLabel) bestLabel->setString(std::to_string(best));
+    if (bestLabel) bestLabel->setString(std::to_string(progress.bestScore()));
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
-    if (coinLabel) coinLabel->setString(std::to_string(coin));
-    if (score > best) Kit::saveInteger(StoredKeys::kBestScore, score);
-    Kit::saveInteger(StoredKeys::kCoins, coin);
+    if (coinLabel) coinLabel->setString(std::to_string(progress.coins()));
+    progress.raiseBestScore(score);
+    progress.storeCoins();
 }
 
 void LayerGameOver::submitScores() {
     TukGameServices* services = TukGameServices::getInstance();
-    services->submitScore("leaderboard_high_score", Kit::loadInteger(StoredKeys::kBestScore));
-    services->submitScore("leaderboard_high_score_1", Kit::loadInteger(StoredKeys::kFreeSpinScore));
+    const PlayerProgress& progress = PlayerProgress::getInstance();
+    services->submitScore("leaderboard_high_score", progress.bestScore());
+    services->submitScore("leaderboard_high_score_1", progress.storedFreeSpinScore());
 }
 
 void LayerGameOver::cb_replay(gx::Ref*, gx::Widget::TouchEventType type) {

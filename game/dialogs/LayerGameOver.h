@@ -1,6 +1,7 @@
 // LayerGameOver: the dialog that closes every game of either mode. Shows the game's score, the
 // best score as it was before the game, and the coin balance; stores the new best and the
-// balance; offers Replay (the same mode), Menu, Rate and the leaderboards. Building one paces
+// balance (both through PlayerProgress, which owns them: the balance shown and stored is the
+// player's balance at that moment, so a purchase made during the game stands); offers Replay (the same mode), Menu, Rate and the leaderboards. Building one paces
 // the interstitial ads (goCount counts the dialogs built since the last request), shows the
 // banner and clears LayerWatchVideo::isWatchVideo. It stays until its scene is replaced.
 #pragma once
@@ -8,6 +9,7 @@
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
 #include "engine/ui/Text.h"
+#include "foundation/PlayerProgress.h"
 
 class LayerGameOver : public Dialog<LayerGameOver> {
 public:
@@ -25,8 +27,9 @@ public:
     static LayerGameOver* create();
     bool init() override;
 
-    // Shows the score, the stored best and the coins; stores the score as the best when it is
-    // higher, and the coins as the balance.
+    // Shows the score, the stored best and the player's balance; stores the score as the best
+    // when it is higher, and stores the balance again. `coin` is the balance the caller saw; the
+    // owner's is what counts, so a stale copy can never hand back coins that were spent.
     void setup(const int& score, const int& coin, const int& mode);
 
     // Submits the stored best to "leaderboard_high_score" and the stored free-spin score to
@@ -42,7 +45,9 @@ public:
     GX_PROPERTY(gx::TextBMFont*, bestLabel, BestLabel)
     GX_PROPERTY(gx::Text*, coinLabel, CoinLabel)
     GX_PROPERTY(int, score, Score)
-    GX_PROPERTY(int, coin, Coin)
+    // The player's coin balance (the owner's).
+    virtual int getCoin() const { return PlayerProgress::getInstance().coins(); }
+    virtual void setCoin(int coin) { PlayerProgress::getInstance().setCoins(coin); }
     GX_PROPERTY(int, mode, Mode)
 
 private:

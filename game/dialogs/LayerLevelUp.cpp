@@ -5,9 +5,8 @@
 #include "bridge/TukPlatform.h"
 #include "bridge/Tuklog.h"
 #include "foundation/Effects.h"
-#include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
-#include "foundation/StoredKeys.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/VisibleRect.h"
 #include "gameplay/Hud1.h"
 #include "services/TukAdsManager.h"
@@ -47,7 +46,7 @@ bool LayerLevelUp::init() {
         return false;
     }
     yes->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_yes(s, t); });
-    TukGameServices::getInstance()->submitScore(kLeaderboard, Kit::loadInteger(StoredKeys::kFreeSpinScore));
+    TukGameServices::getInstance()->submitScore(kLeaderboard, PlayerProgress::getInstance().storedFreeSpinScore());
     return true;
 }
 

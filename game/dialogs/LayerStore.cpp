@@ -9,10 +9,9 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Effects.h"
-#include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
-#include "foundation/StoredKeys.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 
@@ -75,10 +74,8 @@ bool parseCatalogue(const std::string& text, LayerStore::Catalogue& catalogue) {
 void grantFirstDefault(const LayerStore::Catalogue& catalogue) {
     for (const auto& [name, data] : catalogue) {
         if (!isDefault(data)) continue;
-        if (!Kit::loadBool(name, false)) {
-            Kit::saveBool(name, true);
-            Kit::saveString(StoredKeys::kSelectedSpinner, name);
-        }
+        PlayerProgress& progress = PlayerProgress::getInstance();
+        if (!progress.ownsSpinner(name)) progress.grantSpinner(name);
         return;
     }
 }
@@ -107,7 +104,7 @@ LayerStore::ItemData LayerStore::getdata(const std::string& name) {
 }
 
 LayerStore::ItemData LayerStore::getSelectedData() {
-    const std::string selected = Kit::loadString(StoredKeys::kSelectedSpinner, "");
+    const std::string selected = PlayerProgress::getInstance().selectedSpinner();
     auto it = _xmlData.find(selected);
     if (it != _xmlData.end()) return it->second;
     auto fallback = fallbackItem(_xmlData);
@@ -130,7 +127,11 @@ bool LayerStore::init() {
         gx::log("store: store.csb lacks ScrollView_1, coin or back_btn");
         return false;
     }
-    coinLabel->setString(std::to_string(Kit::loadInteger(StoredKeys::kCoins)));
+    showBalance();
+    // A reward paid while the store is open (a level-up over it) shows at once.
+    subscription = PlayerProgress::getInstance().subscribe([this](PlayerProgress::Value what) {
+        if (what == PlayerProgress::Value::Coins) showBalance();
+    });
     back->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_close(s, t); });
     buildUI();
     return true;
@@ -147,7 +148,7 @@ void LayerStore::buildUI() {
     float lowest = kNoTileBelow;
     gx::Point selectedPosition;
     const float tileHeight = itemTemplate->getContentSize().height;
-    const std::string selected = Kit::loadString(StoredKeys::kSelectedSpinner, "");
+    const std::string selected = PlayerProgress::getInstance().selectedSpinner();
 
     for (const auto& [name, data] : _xmlData) {
         gx::Widget* tile = addTile(name, data, selected);
@@ -183,12 +184,14 @@ gx::Widget* LayerStore::addTile(const std::string& name, const ItemData& data, c
     tile->addTouchEventListener(
         [this, cost, name](gx::Ref* s, gx::Widget::TouchEventType t) { cb_buy(s, t, cost, name); });
 
-    const bool unlocked = Kit::loadBool(name, false) || isDefault(data);
+    const bool unlocked = PlayerProgress::getInstance().ownsSpinner(name) || isDefault(data);
     if (icon) icon->loadTexture(unlocked ? attribute(data, "image") : kLockFrame, gx::TextureResType::PLIST);
     if (price) price->setVisible(!unlocked);
     if (gx::Node* mark = tile->getChildByName("select")) mark->setVisible(name == selected);
     return tile;
 }
+
+void LayerStore::showBalance() { coinLabel->setString(std::to_string(PlayerProgress::getInstance().coins())); }
 
 void LayerStore::markSelected(gx::Widget* tile) {
     for (gx::Node* each : scrollView->getChildren())
@@ -200,19 +203,14 @@ void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int pr
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
     auto* tile = dynamic_cast<gx::Widget*>(sender);
-    if (Kit::loadBool(name, false)) {
-        Kit::saveString(StoredKeys::kSelectedSpinner, name);
+    PlayerProgress& progress = PlayerProgress::getInstance();
+    if (progress.ownsSpinner(name)) {
+        progress.selectSpinner(name);
         markSelected(tile);
         return;
     }
-    const int balance = Kit::loadInteger(StoredKeys::kCoins);
-    if (balance < price) return;
-    // Ownership is stored before the coins are taken: each save is a separate write, and a
-    // crash between them must not leave the player charged for a spinner they do not own.
-    Kit::saveBool(name, true);
-    Kit::saveString(StoredKeys::kSelectedSpinner, name);
-    Kit::saveInteger(StoredKeys::kCoins, balance - price);
-    coinLabel->setString(std::to_string(balance - price));
+    // The balance text follows the purchase through the subscription.
+    if (!progress.buySpinner(name, price)) return;
     markSelected(tile);
     if (gx::Node* priceText = findChild<gx::Node>(tile, "coin")) priceText->setVisible(false);
     if (auto* icon = findChild<gx::ImageView>(tile, "icon"))

@@ -5,7 +5,8 @@
 // modes, which need no dialog. Every child element of the root is one spinner, named by the
 // element and described by its attributes as text ("pos", "coin", "image", "default",
 // "result", "result2", "color1"...). The player's state lives in the stored settings: the coin
-// balance, the selected spinner's name, and one owned flag per spinner under its name.
+// balance, the selected spinner's name, and one owned flag per spinner under its name; all of it
+// is read and changed through PlayerProgress, and the balance text follows every change.
 //
 // The dialog shows one tile per spinner in the scroll view "ScrollView_1", placed by "pos": an
 // owned or default spinner shows its picture, a locked one the lock and its price. Pressing a
@@ -18,6 +19,7 @@
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
 #include "engine/ui/Widget.h"
+#include "foundation/PlayerProgress.h"
 
 namespace gx {
 class ScrollView;
@@ -70,7 +72,10 @@ private:
     gx::Widget* addTile(const std::string& name, const ItemData& data, const std::string& selected);
     // Shows the selection mark on `tile` alone.
     void markSelected(gx::Widget* tile);
+    // The balance text shows the player's balance.
+    void showBalance();
 
     // The tile every spinner's tile is cloned from, taken out of the scroll view.
     gx::RefPtr<gx::Widget> itemTemplate;
+    PlayerProgress::Subscription subscription;
 };

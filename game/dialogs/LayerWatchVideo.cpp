@@ -13,7 +13,7 @@ bool LayerWatchVideo::isWatchVideo = false;
 LayerWatchVideo* LayerWatchVideo::create() { return gx::create<LayerWatchVideo>(); }
 
 bool LayerWatchVideo::init() {
-    score = coin = mode = 0;
+    score = mode = 0;
     gx::Node* root = loadLayout("cos/watch_video.csb", VisibleRect::center());
     if (!root) return false;
     using Type = gx::Widget::TouchEventType;
@@ -23,9 +23,8 @@ bool LayerWatchVideo::init() {
     return true;
 }
 
-void LayerWatchVideo::setup(const int& score, const int& coin, const int& mode) {
+void LayerWatchVideo::setup(const int& score, const int& /*coin*/, const int& mode) {
     this->score = score;
-    this->coin = coin;
     this->mode = mode;
 }
 
@@ -59,7 +58,7 @@ void LayerWatchVideo::cb_no(gx::Ref*, gx::Widget::TouchEventType type) {
     gx::RefPtr<LayerWatchVideo> keepAlive(this);  // removing the offer releases it
     if (LayerGameOver* gameOver = LayerGameOver::create()) {
         gameOver->addToCurrentScene();
-        gameOver->setup(score, coin, mode);
+        gameOver->setup(score, getCoin(), mode);
         gameOver->popIn(0.f);
     }
     removeFromParent();

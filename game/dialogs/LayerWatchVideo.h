@@ -1,11 +1,13 @@
 // LayerWatchVideo: the second-chance offer at the first failure of a color-match game. Yes
 // plays a rewarded video: watched to the end, isWatchVideo is set and the offer goes, so the
 // game carries on; closed early or not ready, an alert says so and the offer stays. No opens
-// the game-over dialog with the score, coins and mode the offer holds.
+// the game-over dialog with the score and mode the offer holds and the player's balance as it
+// is then (PlayerProgress owns it: a spinner bought while the offer waited stays paid for).
 #pragma once
 
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
+#include "foundation/PlayerProgress.h"
 
 class LayerWatchVideo : public Dialog<LayerWatchVideo> {
 public:
@@ -20,14 +22,17 @@ public:
     static LayerWatchVideo* create();
     bool init() override;
 
-    // Keeps what the game-over dialog shows if the player declines.
+    // Keeps the score and mode that the game-over dialog shows if the player declines; `coin`,
+    // the balance the caller saw, is not kept: the owner's balance is read when it is needed.
     void setup(const int& score, const int& coin, const int& mode);
 
     void cb_yes(gx::Ref* sender, gx::Widget::TouchEventType type);
     void cb_no(gx::Ref* sender, gx::Widget::TouchEventType type);
 
     GX_PROPERTY(int, score, Score)
-    GX_PROPERTY(int, coin, Coin)
+    // The player's coin balance (the owner's).
+    virtual int getCoin() const { return PlayerProgress::getInstance().coins(); }
+    virtual void setCoin(int coin) { PlayerProgress::getInstance().setCoins(coin); }
     GX_PROPERTY(int, mode, Mode)
 
 private:

@@ -6,16 +6,14 @@
 #include "dialogs/LayerPause.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
-#include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
-#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 
 namespace {
 const char* const kLayout = "cos/hud.csb";
 }
 
-Hud::Hud() : _scoreLabel(nullptr), _score(0), _coinLabel(nullptr), _coin(0) {}
+Hud::Hud() : _scoreLabel(nullptr), _score(0), _coinLabel(nullptr) {}
 
 bool Hud::init() {
     if (!gx::Node::init()) return false;
@@ -36,7 +34,10 @@ bool Hud::init() {
     }
     _score = 0;
     _scoreLabel->setString("0");
-    refreshCoin();
+    showCoin();
+    _subscription = PlayerProgress::getInstance().subscribe([this](PlayerProgress::Value what) {
+        if (what == PlayerProgress::Value::Coins) showCoin();
+    });
     pause->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_pause(s, t); });
     return true;
 }
@@ -46,18 +47,9 @@ void Hud::plusScore(const int& n) {
     _scoreLabel->setString(std::to_string(_score));
 }
 
-void Hud::plusCoin(const int& n) {
-    const int balance = Kit::loadInteger(StoredKeys::kCoins) + n;
-    Kit::saveInteger(StoredKeys::kCoins, balance);
-    showCoin(balance);
-}
+void Hud::plusCoin(const int& n) { PlayerProgress::getInstance().addCoins(n); }
 
-void Hud::refreshCoin() { showCoin(Kit::loadInteger(StoredKeys::kCoins)); }
-
-void Hud::showCoin(int balance) {
-    _coin = balance;
-    _coinLabel->setString(std::to_string(balance));
-}
+void Hud::showCoin() { _coinLabel->setString(std::to_string(getCoin())); }
 
 void Hud::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;

@@ -1,7 +1,6 @@
 #include "gameplay/Hud1.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,9 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
-#include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
-#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 
 namespace {
@@ -36,6 +33,8 @@ constexpr float kCoinFlightSeconds = 1.0f;
 constexpr float kCoinStaggerSeconds = 0.05f;
 constexpr float kCoinLabelDelaySeconds = 1.9f;
 constexpr int kFlyingCoinZOrder = 9;
+// The action that shows the balance once an award's coins have flown in.
+constexpr int kAwardShowTag = 1900;
 // The spinner's centre, below the top of the visible area.
 const gx::Point kSpinnerOffset{0, 700};
 
@@ -43,14 +42,6 @@ std::string twoDecimals(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
-}
-
-// A stored value brought into [low, high]; one logged line when it was outside.
-int storedWithin(const char* key, int low, int high) {
-    const int stored = Kit::loadInteger(key);
-    const int value = std::clamp(stored, low, high);
-    if (value != stored) Tuklog::w("hud1: stored %s %d out of range, using %d", key, stored, value);
-    return value;
 }
 
 gx::Point randomOffset(int spread) {
@@ -62,8 +53,8 @@ gx::Point randomOffset(int spread) {
 }  // namespace
 
 Hud1::Hud1()
-    : _scoreLabel(nullptr), _score(0), _coinLabel(nullptr), _coin(0), _expBar(nullptr), _exp(0), _maxExp(0),
-      _levelLabel(nullptr), _level(0), _timeLabel(nullptr), _time(0) {}
+    : _scoreLabel(nullptr), _coinLabel(nullptr), _expBar(nullptr), _maxExp(0), _levelLabel(nullptr),
+      _timeLabel(nullptr), _time(0) {}
 
 bool Hud1::init() {
     if (!Node::init()) return false;
@@ -76,11 +67,8 @@ bool Hud1::init() {
     addChild(root);
 
     _time = kGameSeconds;
-    // Edited settings must not bring in a level or progress that the arithmetic cannot handle.
-    _level = storedWithin(StoredKeys::kFreeSpinLevel, 0, kMaxLevel);
-    _exp = static_cast<float>(storedWithin(StoredKeys::kFreeSpinExp, 0, INT_MAX));
-    _score = static_cast<float>(storedWithin(StoredKeys::kFreeSpinScore, 0, INT_MAX));
-    _maxExp = static_cast<float>(_level) * kMaxExpPerLevel;
+    _game = progress().loadFreeSpin();
+    _maxExp = static_cast<float>(getLevel()) * kMaxExpPerLevel;
 
     _scoreLabel = findChild<gx::TextBMFont>(root, "score");
     _coinLabel = findChild<gx::TextBMFont>(root, "coin");
@@ -93,33 +81,35 @@ bool Hud1::init() {
         return false;
     }
 
-    _scoreLabel->setString(twoDecimals(_score));
-    _coin = Kit::loadInteger(StoredKeys::kCoins);
+    _scoreLabel->setString(twoDecimals(getScore()));
     showCoin();
     showExpBar();
-    _levelLabel->setString(std::to_string(_level));
+    _levelLabel->setString(std::to_string(getLevel()));
     showTime();
     pauseButton->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_pause(s, t); });
+    _subscription = progress().subscribe([this](PlayerProgress::Value what) { onProgressChanged(what); });
     return true;
 }
 
 void Hud1::update(float dt) {
-    if (LayerGameOver::have() || _score < 1) return;
+    if (LayerGameOver::have() || getScore() < 1) return;
     _time -= dt;
     if (_time <= 0) _time = 0;
     showTime();
 }
 
 void Hud1::plusScore(const float& a) {
-    _score += a;
-    _scoreLabel->setString(std::to_string(wholePart(_score)));
-    _exp += a;
-    if (_exp >= _maxExp) {
-        _level += 1;
-        _exp = 0;
-        _maxExp = static_cast<float>(_level) * kMaxExpPerLevel * kRiseFactor;
-        _levelLabel->setString(std::to_string(_level));
-        storeProgress();
+    PlayerProgress& owner = progress();
+    if (!owner.isFreeSpinGame(_game)) return;
+    owner.setFreeSpinScore(owner.freeSpinScore() + a);
+    _scoreLabel->setString(std::to_string(PlayerProgress::wholePart(owner.freeSpinScore())));
+    owner.setFreeSpinExp(owner.freeSpinExp() + a);
+    if (owner.freeSpinExp() >= _maxExp) {
+        owner.setFreeSpinLevel(owner.freeSpinLevel() + 1);
+        owner.setFreeSpinExp(0);
+        _maxExp = static_cast<float>(owner.freeSpinLevel()) * kMaxExpPerLevel * kRiseFactor;
+        _levelLabel->setString(std::to_string(owner.freeSpinLevel()));
+        owner.storeFreeSpin();
         openLevelUp();
     }
     showExpBar();
@@ -130,12 +120,12 @@ void Hud1::plusCoin(const int& n) {
         showCoin();
         return;
     }
-    // Added to the stored balance, not the HUD's own count: a purchase in the store while the
-    // game is paused has changed the balance, and must not be handed back by this award.
-    _coin = Kit::loadInteger(StoredKeys::kCoins) + n;
-    runAction(gx::Sequence::create(gx::DelayTime::create(kCoinLabelDelaySeconds),
-                                   gx::CallFunc::create([this] { showCoin(); })));
-    Kit::saveInteger(StoredKeys::kCoins, _coin);
+    // Started first, so that the change below finds the award's own display pending.
+    gx::Action* show = gx::Sequence::create(gx::DelayTime::create(kCoinLabelDelaySeconds),
+                                            gx::CallFunc::create([this] { showCoin(); }));
+    show->setTag(kAwardShowTag);
+    runAction(show);
+    progress().addCoins(n);
     addGolds(n);
 }
 
@@ -163,34 +153,26 @@ void Hud1::addGolds(const int& n) {
 void Hud1::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    Kit::saveInteger(StoredKeys::kCoins, _coin);
-    storeProgress();
+    progress().storeCoins();
+    progress().storeFreeSpin();
     if (LayerPause* pause = LayerPause::create()) pause->addToCurrentScene();
 }
 
-int Hud1::wholePart(float value) {
-    const double whole = std::trunc(static_cast<double>(value));
-    if (std::isnan(whole)) return 0;
-    if (whole >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(whole);
+void Hud1::onProgressChanged(PlayerProgress::Value what) {
+    if (what == PlayerProgress::Value::Coins && !awardShowing()) showCoin();
 }
 
-void Hud1::storeProgress() {
-    Kit::saveInteger(StoredKeys::kFreeSpinLevel, _level);
-    Kit::saveInteger(StoredKeys::kFreeSpinExp, wholePart(_exp));
-    Kit::saveInteger(StoredKeys::kFreeSpinScore, wholePart(_score));
-}
+bool Hud1::awardShowing() const { return getActionByTag(kAwardShowTag) != nullptr; }
 
 void Hud1::showExpBar() {
     // Level 0 has no experience to fill (max exp 0): the bar shows empty until the first score
     // update raises the level.
-    _expBar->setPercent(_maxExp > 0 ? _exp / _maxExp * 100 : 0.f);
+    _expBar->setPercent(_maxExp > 0 ? getExp() / _maxExp * 100 : 0.f);
 }
 
 void Hud1::showTime() { _timeLabel->setString(twoDecimals(_time)); }
 
-void Hud1::showCoin() { _coinLabel->setString(std::to_string(_coin)); }
+void Hud1::showCoin() { _coinLabel->setString(std::to_string(getCoin())); }
 
 void Hud1::openLevelUp() {
     LayerLevelUp* dialog = LayerLevelUp::create();
@@ -198,5 +180,5 @@ void Hud1::openLevelUp() {
     dialog->addToCurrentScene();
     // The dialog goes with the scene; the HUD stays alive for as long as it may pay through it.
     gx::RefPtr<Hud1> self(this);
-    dialog->setup(_level, [self](const int& coins) { self->plusCoin(coins); });
+    dialog->setup(getLevel(), [self](const int& coins) { self->plusCoin(coins); });
 }

@@ -1,12 +1,17 @@
-// Hud1: the overlay of the free-spin mode and the keeper of that mode's long-term progress: the
-// score summed over every free-spin game, the experience bar that raises the level (and opens
-// the level-up dialog), the coin balance with its flying coins, and the 30-second countdown. The
-// mode feeds it score and runs its countdown once per frame; it schedules nothing itself.
+// Hud1: the overlay of the free-spin mode: the score summed over every free-spin game, the
+// experience bar that raises the level (and opens the level-up dialog), the coin balance with
+// its flying coins, and the 30-second countdown. The progress itself (score, experience, level,
+// coins) belongs to PlayerProgress: the HUD loads the stored free-spin progress there when it is
+// built, changes it there, and shows it; its score, coin, exp and level properties read and
+// write the owner. The mode feeds it score and runs its countdown once per frame; it schedules
+// nothing itself. The coin label follows every change of the balance at once, except that the
+// HUD's own award shows 1.9 s later, when its coins have flown in.
 #pragma once
 
 #include "engine/base/Property.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/PlayerProgress.h"
 
 class Hud1 : public gx::Node {
 public:
@@ -14,18 +19,24 @@ public:
     static Hud1* create() { return gx::create<Hud1>(); }
 
     GX_PROPERTY(gx::TextBMFont*, _scoreLabel, ScoreLabel)
-    // Free-spin score over all games.
-    GX_PROPERTY(float, _score, Score)
+    // Free-spin score over all games (the owner's running value).
+    virtual float getScore() const { return progress().freeSpinScore(); }
+    virtual void setScore(float score) { progress().setFreeSpinScore(score); }
     GX_PROPERTY(gx::TextBMFont*, _coinLabel, CoinLabel)
-    GX_PROPERTY(int, _coin, Coin)
+    // The player's coin balance (the owner's, stored at once).
+    virtual int getCoin() const { return progress().coins(); }
+    virtual void setCoin(int coin) { progress().setCoins(coin); }
     // Loading bar, percent 0 to 100.
     GX_PROPERTY(gx::LoadingBar*, _expBar, ExpBar)
-    // Experience inside the current level.
-    GX_PROPERTY(float, _exp, Exp)
+    // Experience inside the current level (the owner's running value).
+    virtual float getExp() const { return progress().freeSpinExp(); }
+    virtual void setExp(float exp) { progress().setFreeSpinExp(exp); }
     // Experience that completes the current level.
     GX_PROPERTY(float, _maxExp, MaxExp)
     GX_PROPERTY(gx::TextBMFont*, _levelLabel, LevelLabel)
-    GX_PROPERTY(int, _level, Level)
+    // Free-spin level (the owner's running value).
+    virtual int getLevel() const { return progress().freeSpinLevel(); }
+    virtual void setLevel(int level) { progress().setFreeSpinLevel(level); }
     GX_PROPERTY(gx::Text*, _timeLabel, TimeLabel)
     // Seconds left in this game.
     GX_PROPERTY(float, _time, Time)
@@ -47,20 +58,19 @@ public:
     void addGolds(const int& n);
     void cb_pause(gx::Ref* sender, gx::Widget::TouchEventType type);
 
-    // The whole part of a float, toward zero, held within the int range (stored values).
-    static int wholePart(float value);
-
-    // Stored-setting keys of the free-spin progress and the coin balance.
-
     static constexpr float kGameSeconds = 30.f;
-    // The highest level a stored value may bring in; beyond it the reward (level x 5) and the
-    // bar (level x 1500) would leave the int range.
-    static constexpr int kMaxLevel = 1000000;
 
 private:
-    void storeProgress();
+    static PlayerProgress& progress() { return PlayerProgress::getInstance(); }
+    // A change of the balance made elsewhere (a purchase, a reward) shows at once.
+    void onProgressChanged(PlayerProgress::Value what);
+    bool awardShowing() const;
     void showExpBar();
     void showTime();
     void showCoin();
     void openLevelUp();
+
+    // The free-spin game this HUD shows; once another has started, it changes nothing.
+    int _game = 0;
+    PlayerProgress::Subscription _subscription;
 };

@@ -17,7 +17,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
-#include "foundation/StoredKeys.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 #include "services/TukAdsManager.h"
@@ -124,10 +124,7 @@ bool WorldGame::onTouchBegan(gx::Touch*, gx::TouchEvent*) {
 
 void WorldGame::update(float dt) {
     if (_hud) _hud->update(dt);
-    const bool paused = LayerPause::have();
-    if (_wasPaused && !paused && _hud) _hud->refreshCoin();
-    _wasPaused = paused;
-    if (paused) return;
+    if (LayerPause::have()) return;
     for (int i = 0; i < kSubSteps; ++i) subStep(dt);
 }
 
@@ -171,9 +168,8 @@ void WorldGame::placeBallAtTop() {
 
 void WorldGame::loadGameOver() {
     playEffectOnce("sound_dead");
-    // Without a HUD the dialogs still get the stored balance, so that they never store 0 coins.
     const int score = _hud ? _hud->getScore() : 0;
-    const int coin = _hud ? _hud->getCoin() : Kit::loadInteger(StoredKeys::kCoins);
+    const int coin = PlayerProgress::getInstance().coins();
     if (LayerWatchVideo::isWatchVideo) {
         LayerGameOver* dialog = LayerGameOver::create();
         if (!dialog) return;

@@ -65,6 +65,4 @@ private:
     gx::RefPtr<Whirlo> _spinner;
     gx::RefPtr<Ball> _ball;
     gx::RefPtr<Hud> _hud;
-    // Whether the pause dialog was up at the last step, to take the balance bought meanwhile.
-    bool _wasPaused = false;
 };

@@ -14,8 +14,8 @@
 #include "engine/scene/Director.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/Sound.h"
-#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 #include "services/TukAdsManager.h"
 
@@ -98,10 +98,8 @@ void WorldGame1::createWhirlo() {
         node->setScale(kSpinnerScale);
         addChild(node, 0);
     }
-    if (_hud) {
-        _hud->setCoin(Kit::loadInteger(StoredKeys::kCoins));
-        _hud->plusCoin(0);
-    }
+    // Shows the balance as it is now, after whatever was bought while paused.
+    if (_hud) _hud->plusCoin(0);
     if (!node) return;
     if (!_spinner) {
         _spinner = gx::RefPtr<Whirlo>::adopt(Whirlo::create(node));
@@ -154,7 +152,9 @@ void WorldGame1::update(float dt) {
     const float pitch = std::max(std::fabs(_speed) / kPitchPerSpeed, kMinPitch);
     spinSoundTimer += dt;
     updateSpinSound(pitch);
-    if (_speed == 0 && _hud->getTime() <= 0) loadGameOver();
+    // A level-up dialog still open holds a reward the player has been shown: the game over,
+    // whose card would cover its button, waits until it has been collected.
+    if (_speed == 0 && _hud->getTime() <= 0 && !LayerLevelUp::have()) loadGameOver();
 }
 
 void WorldGame1::turnSpinner() {
@@ -174,7 +174,7 @@ void WorldGame1::decay() {
 void WorldGame1::updateSpinSound(float pitch) {
     const float speed = std::fabs(_speed);
     if (speed - static_cast<float>(std::abs(spinSoundSpeed)) > kSoundRestartRise) {
-        spinSoundSpeed = Hud1::wholePart(_speed);
+        spinSoundSpeed = PlayerProgress::wholePart(_speed);
         restartSpinSound(pitch);
     } else if (speed <= kSoundStopSpeed) {
         stopSpinSound();
@@ -192,14 +192,13 @@ void WorldGame1::restartSpinSound(float pitch) {
 void WorldGame1::stopSpinSound() { gx::EffectPlayer::getInstance()->stopEffect(spinSoundId); }
 
 void WorldGame1::loadGameOver() {
-    Kit::saveInteger(StoredKeys::kFreeSpinLevel, _hud->getLevel());
-    Kit::saveInteger(StoredKeys::kFreeSpinExp, Hud1::wholePart(_hud->getExp()));
+    PlayerProgress& progress = PlayerProgress::getInstance();
     // The score too, or what this game added since the last level rise or pause would be lost.
-    Kit::saveInteger(StoredKeys::kFreeSpinScore, Hud1::wholePart(_hud->getScore()));
+    progress.storeFreeSpin();
     LayerGameOver* dialog = LayerGameOver::create();
     if (!dialog) return;
     dialog->addToCurrentScene();
-    dialog->setup(Hud1::wholePart(_hud->getScore()), _hud->getCoin(), kFreeSpinMode);
+    dialog->setup(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(), kFreeSpinMode);
     dialog->setScale(0);
     dialog->runAction(gx::Sequence::create(gx::DelayTime::create(0),
                                            gx::CallFunc::create([dialog] { dialog->setScale(1); })));

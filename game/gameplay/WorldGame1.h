@@ -3,7 +3,8 @@
 // speed decays every frame, earns score and experience on the HUD in proportion to its square,
 // and drives a looping whirr whose pitch follows it. Once the HUD's 30 seconds are out swipes
 // stop counting, and the game ends on the frame the spinner comes to rest. Only the game-over
-// dialog freezes the mode; the level-up dialog stops the swipes.
+// dialog freezes the mode; the level-up dialog stops the swipes, and a game whose time is out
+// ends only once no level-up dialog is open, so that its reward can still be collected.
 #pragma once
 
 #include "engine/base/Geometry.h"

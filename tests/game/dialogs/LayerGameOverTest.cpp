@@ -36,11 +36,15 @@ TEST_F(LayerGameOverTest, ShowsTheOldBestAndStoresTheScoreOnlyWhenItBeatsIt) {
     for (const Case c : {Case{15, 1, 15}, Case{10, 1, 10}, Case{3, 1, 10}, Case{11, 2, 11}}) {
         SCOPED_TRACE(c.score);
         Kit::saveInteger(StoredKeys::kBestScore, 10);
-        LayerGameOver* dialog = gameOver(c.score, 77 + c.score, c.mode);
+        Kit::saveInteger(StoredKeys::kCoins, 77 + c.score);
+        // The caller's copy of the balance is stale (a purchase came after it): the player's
+        // balance is what the dialog shows and stores.
+        LayerGameOver* dialog = gameOver(c.score, 500, c.mode);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->getScoreLabel()->getString(), std::to_string(c.score));
         EXPECT_EQ(dialog->getBestLabel()->getString(), "10");
         EXPECT_EQ(dialog->getCoinLabel()->getString(), std::to_string(77 + c.score));
+        EXPECT_EQ(dialog->getCoin(), 77 + c.score);
         EXPECT_EQ(Kit::loadInteger(StoredKeys::kBestScore), c.storedBest);
         EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 77 + c.score);
         EXPECT_EQ(dialog->getMode(), c.mode);

@@ -16,8 +16,9 @@ using RewardEnd = host::HostOptions::RewardEnd;
 
 class LayerWatchVideoTest : public ScreenTest {
 protected:
-    // The offer as the color-match mode opens it.
+    // The offer as the color-match mode opens it, with the player's balance at `coin`.
     LayerWatchVideo* offer(int score = 12, int coin = 340) {
+        Kit::saveInteger(StoredKeys::kCoins, coin);
         LayerWatchVideo* dialog = LayerWatchVideo::create();
         EXPECT_TRUE(dialog);
         if (!dialog) return nullptr;
@@ -105,10 +106,11 @@ TEST_F(LayerWatchVideoTest, WithNoVideoReadyEveryYesAlertsAndNothingElseChanges)
     EXPECT_FALSE(LayerWatchVideo::isWatchVideo);
 }
 
-TEST_F(LayerWatchVideoTest, NoOpensTheGameOverWithTheOffersScoreCoinsAndMode) {
+TEST_F(LayerWatchVideoTest, NoOpensTheGameOverWithTheOffersScoreAndModeAndThePlayersBalanceThen) {
     LayerWatchVideo::isWatchVideo = true;
     Kit::saveInteger(StoredKeys::kBestScore, 20);
     LayerWatchVideo* dialog = offer(25, 410);
+    Kit::saveInteger(StoredKeys::kCoins, 360);  // a spinner bought while the offer waited
     recording->clear();
     tap(widget<gx::Button>(dialog, "no_btn"));
     EXPECT_FALSE(LayerWatchVideo::have());
@@ -119,11 +121,12 @@ TEST_F(LayerWatchVideoTest, NoOpensTheGameOverWithTheOffersScoreCoinsAndMode) {
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"sfx/button_click.mp3", "sfx/sound_gameover.mp3"}));
     EXPECT_FALSE(LayerWatchVideo::isWatchVideo);
     EXPECT_EQ(gameOver->getScore(), 25);
-    EXPECT_EQ(gameOver->getCoin(), 410);
+    EXPECT_EQ(gameOver->getCoin(), 360);
     EXPECT_EQ(gameOver->getMode(), 1);
     EXPECT_EQ(gameOver->getScoreLabel()->getString(), "25");
     EXPECT_EQ(gameOver->getBestLabel()->getString(), "20");
-    EXPECT_EQ(gameOver->getCoinLabel()->getString(), "410");
+    EXPECT_EQ(gameOver->getCoinLabel()->getString(), "360") << "the purchase is not handed back";
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), 360);
     EXPECT_FLOAT_EQ(gameOver->getScale(), 0.f);
     frames(1);
     EXPECT_FLOAT_EQ(gameOver->getScale(), 1.f) << "shown from the next frame";

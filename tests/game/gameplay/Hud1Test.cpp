@@ -118,7 +118,7 @@ TEST_F(Hud1Test, EditedProgressIsBroughtInRangeAndTheNextScoreUpdateRecovers) {
     const Case cases[] = {
         {-5, 0, 1, 1},                       // taken as level 0: one rise
         {INT_MIN, INT_MIN, 1, 1},
-        {INT_MAX, 0, Hud1::kMaxLevel, 0},    // a level far beyond play: no overflow, no rise
+        {INT_MAX, 0, PlayerProgress::kMaxLevel, 0},    // a level far beyond play: no overflow, no rise
         {3, INT_MAX, 4, 1},                  // a full bar: one rise, surplus dropped
         {2, -100, 2, 0},                     // taken as 0 experience
     };

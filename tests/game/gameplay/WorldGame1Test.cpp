@@ -154,11 +154,11 @@ TEST_F(WorldGame1Test, OnceTheTimeIsOutSwipesDoNothingAndTheGameEndsWhenTheSpinn
     ASSERT_TRUE(LayerGameOver::have());
     auto* dialog = findChild<LayerGameOver>(scene, LayerGameOver::kName);
     EXPECT_EQ(dialog->getMode(), 2);
-    EXPECT_EQ(dialog->getScore(), Hud1::wholePart(hud->getScore()));
+    EXPECT_EQ(dialog->getScore(), PlayerProgress::wholePart(hud->getScore()));
     EXPECT_EQ(dialog->getCoin(), hud->getCoin());
     EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinLevel), hud->getLevel());
-    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinExp), Hud1::wholePart(hud->getExp()));
-    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinScore), Hud1::wholePart(hud->getScore()));
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinExp), PlayerProgress::wholePart(hud->getExp()));
+    EXPECT_EQ(Kit::loadInteger(StoredKeys::kFreeSpinScore), PlayerProgress::wholePart(hud->getScore()));
 
     gxtest::runFrames(120);
     EXPECT_EQ(dialog->getScale(), 1);

@@ -13,6 +13,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "foundation/Kit.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
@@ -319,7 +320,7 @@ TEST_F(WorldGameTest, WhenTwoArmsTouchTheBallOnlyTheLowerNumberedOneCounts) {
     }
 }
 
-TEST_F(WorldGameTest, UnderThePauseDialogNothingMovesAndOnResumeTheHudShowsTheBalanceLeftByTheStore) {
+TEST_F(WorldGameTest, UnderThePauseDialogNothingMovesAndTheHudShowsTheBalanceLeftByTheStoreAtOnce) {
     Kit::saveInteger(StoredKeys::kCoins, 30);
     start();
     gxtest::runFrames(1);
@@ -331,7 +332,8 @@ TEST_F(WorldGameTest, UnderThePauseDialogNothingMovesAndOnResumeTheHudShowsTheBa
     EXPECT_EQ(ball->getPosition(), at);
 
     // A spinner bought in the store meanwhile.
-    Kit::saveInteger(StoredKeys::kCoins, 4);
+    ASSERT_TRUE(PlayerProgress::getInstance().buySpinner("spinner_02", 26));
+    EXPECT_EQ(hud->getCoinLabel()->getString(), "4");
     dialog->removeFromParent();
     gxtest::runFrames(1);
     EXPECT_NEAR(spinner->getRotation(), turned + 4.f, 1e-4);
