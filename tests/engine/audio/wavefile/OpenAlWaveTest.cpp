@@ -1,7 +1,7 @@
 // The OpenAL back end on OpenAL Soft's wave-file output instead of a device: what it plays is
-// read back from the file and measured: pitch, pan, and that starts, restarts, stops and loop
-// wraps do not click. A program of its own, because OpenAL reads its
-// configuration once per process: main() points it at the file before any test runs.
+// read back from the file and measured (pitch, pan, and no click at a start, a restart, a stop
+// or a loop's wrap). A program of its own, because OpenAL reads its configuration once per
+// process: main() points it at the file before any test runs.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
