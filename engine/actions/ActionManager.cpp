@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Guard.h"
 #include "engine/scene/Node.h"
 
 namespace gx {
@@ -125,8 +126,9 @@ void ActionManager::update(float dt) {
         for (size_t i = 0; i < element->actions.size(); ++i) {
             if (element->removed[i]) continue;
             RefPtr<Action> action = element->actions[i];
-            action->step(dt);
-            if (!element->removed[i] && action->isDone()) markRemoved(*element, i);
+            const bool stepped = runGuarded("actions", [&] { action->step(dt); });
+            // An action that threw is dropped: its state is unknown and it would throw again.
+            if (!element->removed[i] && (!stepped || action->isDone())) markRemoved(*element, i);
             if (element->paused) break;
         }
         element->updating = false;

@@ -10,6 +10,25 @@
 
 namespace gx {
 
+namespace {
+
+// The updates OpenAL may take to mix a gain change to its end: the one it has started, the one
+// that fades, and one to spare.
+constexpr int kFadeOutUpdates = 3;
+constexpr int kUsualRefreshHz = 50;
+
+// The sound with its first `ramp` samples faded in from silence. For a loop the first `ramp`
+// samples follow again unfaded, so that the region [ramp, size + ramp) is the whole sound
+// turned round: it loops seamlessly and the fade is heard only once.
+std::vector<int16_t> fadedIn(const std::vector<int16_t>& samples, size_t ramp, bool loop) {
+    std::vector<int16_t> out(samples);
+    if (loop) out.insert(out.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(ramp));
+    for (size_t i = 0; i < ramp; ++i) out[i] = static_cast<int16_t>(out[i] * (double(i) / double(ramp)));
+    return out;
+}
+
+}  // namespace
+
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const std::string& deviceName, std::string* error) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) {
@@ -28,6 +47,12 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const std::string& deviceName
 
 OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context) : _device(device), _context(context) {
     _canSeeDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
+    _hasLoopPoints = alIsExtensionPresent("AL_SOFT_loop_points") == AL_TRUE;
+    ALCint refresh = 0;
+    alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+    if (refresh <= 0) refresh = kUsualRefreshHz;
+    _fadeOutTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+        static_cast<double>(kFadeOutUpdates) / refresh));
     alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
     alListenerf(AL_GAIN, 1.f);
 }
@@ -43,32 +68,61 @@ OpenAlBackend::~OpenAlBackend() {
     alcCloseDevice(_device);
 }
 
-unsigned OpenAlBackend::bufferFor(const SoundData& sound) {
-    if (auto it = _buffers.find(sound.serial); it != _buffers.end()) return it->second;
-    const size_t bytes = sound.samples.size() * sizeof(int16_t);
+unsigned OpenAlBackend::bufferFor(const SoundData& sound, bool loop) {
+    const std::pair<unsigned, bool> key{sound.serial, loop};
+    if (auto it = _buffers.find(key); it != _buffers.end()) return it->second;
+    size_t ramp = std::min(sound.samples.size(), static_cast<size_t>(std::lround(sound.sampleRate * kRampSeconds)));
+    // A loop without loop points, or one shorter than its fade, plays as it is.
+    if (loop && (!_hasLoopPoints || ramp == sound.samples.size())) ramp = 0;
+    const std::vector<int16_t> samples = fadedIn(sound.samples, ramp, loop);
+    const size_t bytes = samples.size() * sizeof(int16_t);
     if (bytes > static_cast<size_t>(INT_MAX)) return 0;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(buffer, AL_FORMAT_MONO16, sound.samples.data(), static_cast<ALsizei>(bytes), sound.sampleRate);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(bytes), sound.sampleRate);
+    if (loop && ramp > 0) {
+        const ALint points[2] = {static_cast<ALint>(ramp), static_cast<ALint>(samples.size())};
+        alBufferiv(buffer, AL_LOOP_POINTS_SOFT, points);
+    }
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    _buffers[sound.serial] = buffer;
+    _buffers[key] = buffer;
     return buffer;
 }
 
-void OpenAlBackend::releaseVoice(std::map<Key, unsigned>::iterator voice) {
-    const ALuint source = voice->second;
+void OpenAlBackend::recycleSource(unsigned source) {
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
     _idleSources.push_back(source);
+}
+
+void OpenAlBackend::releaseVoice(std::map<Key, unsigned>::iterator voice) {
+    recycleSource(voice->second);
     _voices.erase(voice);
 }
 
+void OpenAlBackend::fadeOutVoice(std::map<Key, unsigned>::iterator voice) {
+    // OpenAL smooths a gain change over its next mixing update instead of jumping.
+    alSourcef(voice->second, AL_GAIN, 0.f);
+    _fadingSources.push_back({voice->second, Clock::now() + _fadeOutTime});
+    _voices.erase(voice);
+}
+
+void OpenAlBackend::recycleFadedSources(bool all) {
+    const Clock::time_point now = Clock::now();
+    std::erase_if(_fadingSources, [&](const FadingSource& fading) {
+        if (!all && fading.silentAt > now) return false;
+        recycleSource(fading.source);
+        return true;
+    });
+}
+
 unsigned OpenAlBackend::freeSource() {
+    recycleFadedSources(false);
     if (_idleSources.empty()) {
         // Take back the sources of voices that have ended on their own.
         for (auto it = _voices.begin(); it != _voices.end();) {
@@ -97,7 +151,7 @@ unsigned OpenAlBackend::freeSource() {
 }
 
 bool OpenAlBackend::start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) {
-    const ALuint buffer = bufferFor(sound);
+    const ALuint buffer = bufferFor(sound, params.loop);
     if (!buffer) return false;
     const ALuint source = freeSource();
     if (!source) return false;
@@ -119,7 +173,7 @@ bool OpenAlBackend::start(AudioChannel channel, int id, const SoundData& sound, 
 }
 
 void OpenAlBackend::stop(AudioChannel channel, int id) {
-    if (auto it = _voices.find({channel, id}); it != _voices.end()) releaseVoice(it);
+    if (auto it = _voices.find({channel, id}); it != _voices.end()) fadeOutVoice(it);
 }
 
 void OpenAlBackend::pause(AudioChannel channel, int id) {
@@ -151,6 +205,7 @@ VoiceState OpenAlBackend::state(AudioChannel channel, int id) {
 
 void OpenAlBackend::releaseSounds() {
     while (!_voices.empty()) releaseVoice(_voices.begin());
+    recycleFadedSources(true);
     for (auto& [serial, buffer] : _buffers) {
         ALuint name = buffer;
         alDeleteBuffers(1, &name);

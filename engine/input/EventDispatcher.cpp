@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -108,7 +109,10 @@ void EventDispatcher::dispatchTouch(TouchEvent::Code code, Touch& touch, Node* r
         if (!isActive(*listener)) continue;
         TouchListener& l = *listener;
         if (code == TouchEvent::Code::Began) {
-            if (l.onTouchBegan && l.onTouchBegan(&touch, &event)) {
+            // A handler that throws has not claimed the touch.
+            bool claimed = false;
+            if (l.onTouchBegan) runGuarded("input", [&] { claimed = l.onTouchBegan(&touch, &event); });
+            if (claimed) {
                 if (!l.claims(touch.getId())) l._claimedTouches.push_back(touch.getId());
                 if (l._swallowTouches) event.stopPropagation();
             }
@@ -117,7 +121,7 @@ void EventDispatcher::dispatchTouch(TouchEvent::Code code, Touch& touch, Node* r
             const auto handler = code == TouchEvent::Code::Moved   ? l.onTouchMoved
                                   : code == TouchEvent::Code::Ended ? l.onTouchEnded
                                                                     : l.onTouchCancelled;
-            if (handler) handler(&touch, &event);
+            if (handler) runGuarded("input", [&] { handler(&touch, &event); });
             if (l._swallowTouches) event.stopPropagation();
         }
         if (event.isStopped()) break;

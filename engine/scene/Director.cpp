@@ -1,5 +1,6 @@
 #include "engine/scene/Director.h"
 
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -42,7 +43,7 @@ void Director::runQueuedWork() {
         std::lock_guard<std::mutex> lock(_queueMutex);
         work.swap(_queue);
     }
-    for (auto& w : work) w();
+    for (auto& w : work) runGuarded("director", w);
 }
 
 void Director::mainLoop(float dt) {
@@ -51,7 +52,7 @@ void Director::mainLoop(float dt) {
         runQueuedWork();
         _scheduler.update(dt);
         _actionManager.update(dt);
-        if (_nextScene) setNextScene();
+        if (_nextScene) runGuarded("director", [this] { setNextScene(); });
         drawScene();
     }
     AutoreleasePool::getInstance().drain();
@@ -60,7 +61,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!_renderer) return;
     _renderer->beginFrame();
-    if (_runningScene) _runningScene->visit(*_renderer, Transform::identity());
+    if (_runningScene) runGuarded("director", [this] { _runningScene->visit(*_renderer, Transform::identity()); });
     _renderer->endFrame();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Guard.h"
+
 namespace gx {
 
 namespace {
@@ -99,7 +101,7 @@ void Scheduler::update(float dt) {
     // Index loops: a callback may add entries (to the pending lists) but never erases any.
     for (size_t i = 0; i < _updates.size(); ++i) {
         UpdateEntry& e = *_updates[i];
-        if (!e.removed && !e.paused) e.callback(dt);
+        if (!e.removed && !e.paused) runGuarded("scheduler", [&] { e.callback(dt); });
     }
     for (size_t i = 0; i < _timers.size(); ++i) {
         Timer& t = *_timers[i];
@@ -120,7 +122,7 @@ void Scheduler::fire(Timer& t, float dt) {
         t.elapsed -= t.delay;
         if (t.delay > 0) {
             ++t.timesExecuted;
-            t.callback(static_cast<float>(t.delay));
+            runGuarded("scheduler", [&] { t.callback(static_cast<float>(t.delay)); });
             if (t.repeat != kRepeatForever && t.timesExecuted > t.repeat) t.removed = true;
             return;
         }
@@ -131,7 +133,7 @@ void Scheduler::fire(Timer& t, float dt) {
     // At most one call a frame: a long frame does not fire a burst.
     if (t.elapsed > t.interval) t.elapsed = 0;
     ++t.timesExecuted;
-    t.callback(static_cast<float>(fired));
+    runGuarded("scheduler", [&] { t.callback(static_cast<float>(fired)); });
     if (t.repeat != kRepeatForever && t.timesExecuted > t.repeat) t.removed = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JniHelper.h"
 
@@ -162,14 +163,17 @@ void sendMessageWithParams(const std::string& name, const gx::Value& params) {
 extern "C" JNIEXPORT void JNICALL Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
                                                                                                    jclass,
                                                                                                    jstring json) {
-    const std::string text = gx::JniHelper::jstringToString(env, json);
-    json_error_t error;
-    JsonRef root{json_loadb(text.data(), text.size(), 0, &error)};
-    if (!root.json) {
-        std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
-        return;
-    }
-    gx::logText(kLogTag + text);
-    NDKHelper::handleMessage(json_object_get(root.json, "calling_method_name"),
-                             json_object_get(root.json, "calling_method_params"));
+    // Nothing may unwind into the Java VM: a throwing selector costs a log line, not the process.
+    gx::runGuarded("NDKHelper", [env, json] {
+        const std::string text = gx::JniHelper::jstringToString(env, json);
+        json_error_t error;
+        JsonRef root{json_loadb(text.data(), text.size(), 0, &error)};
+        if (!root.json) {
+            std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
+            return;
+        }
+        gx::logText(kLogTag + text);
+        NDKHelper::handleMessage(json_object_get(root.json, "calling_method_name"),
+                                 json_object_get(root.json, "calling_method_params"));
+    });
 }

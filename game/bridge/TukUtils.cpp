@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <stdexcept>
 
 #include "app/Config.h"
 #include "bridge/TukPlatform.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -164,14 +164,18 @@ int pumpZlib(z_stream& stream, const std::string& input, std::string& out, Step 
 
 std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
     z_stream stream{};
-    if (deflateInit(&stream, level) != Z_OK) throw std::runtime_error("deflateInit failed while compressing.");
+    if (deflateInit(&stream, level) != Z_OK) {
+        gx::log("utils: deflateInit failed while compressing (level %d).", level);
+        return {};
+    }
     std::string out;
     const int result =
         pumpZlib(stream, text, out, [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
-    const std::string message = stream.msg ? stream.msg : "";
+    if (result != Z_STREAM_END) {
+        gx::log("utils: zlib compression failed: (%d) %s", result, stream.msg ? stream.msg : "");
+        out.clear();
+    }
     deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("Exception during zlib compression: (" + std::to_string(result) + ") " + message);
     return out;
 }
 

@@ -20,7 +20,8 @@ public:
     // Opens the game's store page.
     void rateGame();
 
-    // base64(zlib(text, level 9)); any size round-trips.
+    // base64(zlib(text, level 9)); any size round-trips. "" when zlib fails (never for a
+    // successful stream, whose base64 is never empty).
     std::string compress(const std::string& text);
     // The text compress() made of it; "" for anything that is not base64 of a whole zlib stream.
     std::string deCompress(const std::string& text);
@@ -42,8 +43,8 @@ public:
     void exitAlert();
     void setMyDeviceId(const std::string& id);
 
-    // zlib at `level`; throws std::runtime_error when zlib fails (it cannot at level 9 with
-    // memory to spare).
+    // zlib at `level`; "" with one log line when zlib fails (a level outside -1..9, or no
+    // memory). Never throws, and never returns part of a stream.
     static std::string zLib_compress_string(const std::string& text, int level);
     // The inflated bytes; "" for empty, truncated or corrupt input (never partial data).
     static std::string zLib_decompress_string(const std::string& bytes);

@@ -142,6 +142,8 @@ bool TukGame::handleData(const std::string& text) {
         if (admob != switches.MemberEnd() && admob->value.IsBool())
             TukAdsManager::getInstance()->setAdmobEnable(admob->value.GetBool());
     }
-    Kit::saveString(StoredKeys::kRemoteConfigCopy, TukUtils::getInstance()->compress(text));
+    // A copy that could not be compressed is not stored: the last good one stays.
+    const std::string copy = TukUtils::getInstance()->compress(text);
+    if (!copy.empty()) Kit::saveString(StoredKeys::kRemoteConfigCopy, copy);
     return true;
 }

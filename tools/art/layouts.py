@@ -596,8 +596,20 @@ def moregame_icon(default):
 
 
 def ads_native():
+    """The reward list's native-ad row. The parts the ad manager reads are named children of
+    "item": "panel" is the whole ad area (lower-left corner at its position), the pictures and the
+    button are centred on their positions; the Java part draws its own ad view over them."""
     return layout(node("Node", "ads_native_1", children=[
-        node("Layout", "item", (-300, -62), size=[600, 124], children=[sprite("bg", "promo_native.png", (300, 62))]),
+        node("Layout", "item", (-300, -62), size=[600, 124], children=[
+            sprite("bg", "promo_native.png", (300, 62)),
+            node("Layout", "panel", (0, 0), size=[600, 124]),
+            node("ImageView", "icon", (62, 62), size=[88, 88]),
+            text("headline", "", 24, (118, 88), anchor=[0, 0.5]),
+            text("body", "", 18, (118, 36), (255, 216, 138), anchor=[0, 0.5]),
+            node("ImageView", "image", (400, 62), size=[136, 71]),
+            node("Layout", "button", (528, 62), size=[120, 56], anchor=[0.5, 0.5]),
+            text("callToAction", "", 22, (528, 62)),
+        ]),
     ]))
 
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,22 @@ TEST_F(Bridge, ReceivedTextIsLoggedAsDataAroundTheSelectorRun) {
     EXPECT_EQ(values[0].asString(), "%s%n%x");
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{"NDKHelper: " + text, "function name probe", "chua rash probe"}));
+}
+
+TEST_F(Bridge, ASelectorThatThrowsCostsOneLineAndTheEntryGoesOnServing) {
+    NDKHelper::addSelector("G", "standard", [](gx::Node*, const gx::Value& v) {
+        throw std::runtime_error("bad answer " + v.asString());
+    }, nullptr);
+    NDKHelper::addSelector("G", "other", [](gx::Node*, const gx::Value&) { throw 7; }, nullptr);
+    record("G", "probe");
+    gx::LogCapture capture;
+    EXPECT_NO_THROW(deliver(R"({"calling_method_name":"standard","calling_method_params":"x"})"));
+    EXPECT_NO_THROW(deliver(R"({"calling_method_name":"other"})"));
+    deliver(R"({"calling_method_name":"probe","calling_method_params":1})");
+    EXPECT_TRUE(capture.contains("NDKHelper: uncaught exception: bad answer x"));
+    EXPECT_TRUE(capture.contains("NDKHelper: uncaught exception of a type other than std::exception"));
+    EXPECT_EQ(calls, std::vector<std::string>{"G/probe"});
+    EXPECT_EQ(registry(), (std::vector<std::string>{"G/standard", "G/other", "G/probe"}));
 }
 
 TEST_F(Bridge, WithoutTheJavaClassesQueriesAnswerFalseOrEmptyAndSendingDoesNothing) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bridge/TukUtils.h"
+#include "engine/base/Log.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,6 +83,19 @@ TEST(TukUtilsCompression, AnythingButBase64OfAWholeStreamDecompressesToEmpty) {
         TukUtils::base64_compress_string(whole.substr(0, 2)),
     };
     for (const auto& text : cases) EXPECT_EQ(utils->deCompress(text), "") << text.substr(0, 40);
+}
+
+TEST(TukUtilsCompression, ALevelZlibRefusesGivesEmptyAndOneLineInsteadOfAnException) {
+    gx::LogCapture log;
+    for (int level : {10, 42, -2}) {
+        std::string packed = "unchanged";
+        EXPECT_NO_THROW(packed = TukUtils::zLib_compress_string("some text", level)) << level;
+        EXPECT_EQ(packed, "") << level;
+    }
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.contains("utils: deflateInit failed while compressing (level 42)."));
+    // zlib's own default level (-1) is a level too.
+    EXPECT_EQ(TukUtils::zLib_decompress_string(TukUtils::zLib_compress_string("some text", -1)), "some text");
 }
 
 // Python reads and writes the same bytes through files, so nothing is quoted on a command line.

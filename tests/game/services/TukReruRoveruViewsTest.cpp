@@ -484,21 +484,45 @@ TEST_F(ViewsTest, TheRewardListCarriesTheNativeAdOnlyOnceOneIsLoaded) {
     EXPECT_TRUE(sentNames().empty());
     plain->removeFromParent();
 
+    // The Java part writes the ad's pictures to files and sends their paths.
+    writePicture(upload("native_icon.png"), 64, 64);
+    writePicture(upload("native_image.png"), 191, 100);
     ads->loadNativeAd("", "default");
     gx::JniHostString answer(
         R"({"calling_method_name":"loadNativeSuccess","calling_method_params":{"name":"default",)"
-        R"("nativeAdData":{"headline":"Play","body":"Now","callToAction":"Get",)"
-        R"("iconPath":"","imagePath":""}}})");
+        R"("nativeAdData":{"headline":"Play","body":"Now","callToAction":"Get","iconPath":")" +
+        catalogue->getFilePathFromUrl(upload("native_icon.png")) + R"(","imagePath":")" +
+        catalogue->getFilePathFromUrl(upload("native_image.png")) + R"("}}})");
     Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(nullptr, nullptr, answer.get());
     ASSERT_NE(ads->getNativeAd("default"), nullptr);
 
     gx::Node* view = show(catalogue->getMoreGameListViewRewardWithNativeAd());
     gx::ListView* list = listOf(view);
     ASSERT_EQ(list->getItemCount(), 4u);
-    EXPECT_NE(list->getItem(0)->getChildByName("bg"), nullptr) << "the native item comes first";
+    gx::Widget* item = list->getItem(0);
+    EXPECT_NE(item->getChildByName("bg"), nullptr) << "the native item comes first";
     EXPECT_EQ(sentNames(), std::vector<std::string>{"createNativeAd"});
+    EXPECT_EQ(textOf(item, "headline"), "Play");
+    EXPECT_EQ(textOf(item, "callToAction"), "Get");
+
+    const auto rectangleOf = [](const gx::Value& params, const char* part) {
+        const gx::ValueMap& map = params.asValueMap();
+        auto it = map.find(part);
+        if (it == map.end()) return std::vector<double>{};
+        const gx::ValueMap& r = it->second.asValueMap();
+        return std::vector<double>{r.at("x").asDouble(), r.at("y").asDouble(), r.at("width").asDouble(),
+                                   r.at("height").asDouble()};
+    };
     seconds(0.35f);
     EXPECT_EQ(sentNames(), (std::vector<std::string>{"createNativeAd", "show", "createNativeAd"}));
+    // Placed again once the list has settled: the whole 600 x 124 item, measured from the
+    // visible area's top-left corner (the 600 x 560 list is centred at (360, 640) and its first
+    // item is at its top), and the parts, centred on their positions in the item, y up.
+    const gx::Value placed = java.sentOf({"createNativeAd"}).back().params;
+    EXPECT_EQ(rectangleOf(placed, "adsize"), (std::vector<double>{60, 360, 600, 124}));
+    EXPECT_EQ(rectangleOf(placed, "icon"), (std::vector<double>{18, 18, 88, 88}));
+    EXPECT_EQ(rectangleOf(placed, "image"), (std::vector<double>{332, 26.5, 136, 71}));
+    EXPECT_EQ(rectangleOf(placed, "callToAction"), (std::vector<double>{468, 34, 120, 56}));
 
     // Sideways, the ad is hidden once all but 20 units of its 600-unit item are out to the left.
     list->setDirection(gx::ScrollView::Direction::HORIZONTAL);
@@ -515,6 +539,10 @@ TEST_F(ViewsTest, TheRewardListCarriesTheNativeAdOnlyOnceOneIsLoaded) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ((std::vector<std::string>(names.end() - 2, names.end())),
               (std::vector<std::string>{"show", "createNativeAd"}));
+    // The ad follows the item: its lower-left corner in the 1280-unit-high design space.
+    const gx::Point corner = item->convertToWorldSpace({0, 0});
+    EXPECT_EQ(rectangleOf(java.sentOf({"createNativeAd"}).back().params, "adsize"),
+              (std::vector<double>{corner.x, 1280 - corner.y - 124, 600, 124}));
     EXPECT_TRUE(java.opened.empty()) << "a drag claims nothing";
 }
 

@@ -1,9 +1,11 @@
 // The OpenAL back end on OpenAL Soft's wave-file output instead of a device: what it plays is
-// read back from the file and measured. A program of its own, because OpenAL reads its
-// configuration once per process: main() points it at the file before any test runs.
+// read back from the file and measured (pitch, pan, and no click at a start, a restart, a stop
+// or a loop's wrap). A program of its own, because OpenAL reads its configuration once per
+// process: main() points it at the file before any test runs.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/EffectPlayer.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "support/EngineFixture.h"
@@ -124,6 +127,81 @@ TEST_F(OpenAlWaveTest, PitchTwoPlaysAnOctaveUpAndPanPlacesTheWhirr) {
     EXPECT_NEAR(rms(out.left, spans[0]) / rms(out.right, spans[0]), 1.0, 0.1);
     EXPECT_GT(rms(out.left, spans[2]), 4 * rms(out.right, spans[2]));
     EXPECT_GT(rms(out.right, spans[3]), 4 * rms(out.left, spans[3]));
+}
+
+// The largest change from one sample to the next on either side within `window` seconds of
+// the frame `at`.
+double largestStep(const Stereo& s, size_t at, double window) {
+    const size_t half = static_cast<size_t>(window * s.rate);
+    const size_t begin = std::max<size_t>(1, at > half ? at - half : 0);
+    const size_t end = std::min(s.left.size(), at + half);
+    double largest = 0;
+    for (size_t i = begin; i < end; ++i)
+        largest = std::max({largest, double(std::fabs(s.left[i] - s.left[i - 1])),
+                            double(std::fabs(s.right[i] - s.right[i - 1]))});
+    return largest;
+}
+
+TEST_F(OpenAlWaveTest, TheWhirrRestartsAndStopsWithoutAClick) {
+    ASSERT_TRUE(gx::Audio::useOpenAl());
+    gx::EffectPlayer& effects = *gx::EffectPlayer::getInstance();
+    // As the free-spin mode does it at a slow spin: stop and play again every 0.4 s, then stop.
+    // At this pitch the whirr's own steps stay far below those of a cut.
+    const auto play = [&] { return effects.playEffect("sfx/sound_fidget_spin.mp3", true, 0.3f, 0.f, 1.f); };
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point first = Clock::now();
+    int id = play();
+    ASSERT_GT(id, 0);
+    std::vector<double> restarts;  // seconds after the first play
+    for (int i = 0; i < 3; ++i) {
+        sleepMs(400);
+        restarts.push_back(std::chrono::duration<double>(Clock::now() - first).count());
+        effects.stopEffect(id);
+        id = play();
+    }
+    sleepMs(400);
+    const double stop = std::chrono::duration<double>(Clock::now() - first).count();
+    effects.stopEffect(id);
+    sleepMs(300);
+    gx::Audio::shutdown();
+
+    const Stereo out = readOutput();
+    ASSERT_GT(out.rate, 0) << "no wave output in " << wavePath;
+    const std::vector<Span> spans = soundingSpans(out);
+    ASSERT_EQ(spans.size(), 1u) << "the restarts leave no gap";
+    // The calls' times mapped onto the output from its first sound; a mixing update or two of
+    // play either way.
+    const auto frameAt = [&](double seconds) { return spans[0].begin + static_cast<size_t>(seconds * out.rate); };
+    const double window = 0.06;
+    EXPECT_LT(largestStep(out, frameAt(0.25), window), 0.005) << "the whirr itself";
+    EXPECT_LE(largestStep(out, spans[0].begin, window), 0.01) << "at the first start";
+    for (double at : restarts) EXPECT_LE(largestStep(out, frameAt(at), window), 0.01) << "at a restart at " << at;
+    EXPECT_LE(largestStep(out, frameAt(stop), window), 0.01) << "at the stop";
+    EXPECT_NEAR((double(spans[0].end) - double(frameAt(stop))) / out.rate, 0, 0.1) << "the stop is heard at once";
+}
+
+TEST_F(OpenAlWaveTest, ALoopWrapsWithoutACut) {
+    const gx::DecodedSound whirr =
+        gx::decodeSoundFile(gx::FileLookup::getInstance().fullPathForFilename("sfx/sound_fidget_spin.mp3"));
+    ASSERT_TRUE(whirr.sound);
+    const float pitch = 0.5f;
+    const double loopSeconds = whirr.sound->seconds() / pitch;
+    ASSERT_TRUE(gx::Audio::useOpenAl());
+    gx::EffectPlayer& effects = *gx::EffectPlayer::getInstance();
+    const int id = effects.playEffect("sfx/sound_fidget_spin.mp3", true, pitch, 0.f, 1.f);
+    ASSERT_GT(id, 0);
+    sleepMs(static_cast<int>(loopSeconds * 3.2 * 1000));
+    effects.stopEffect(id);
+    sleepMs(200);
+    gx::Audio::shutdown();
+
+    const Stereo out = readOutput();
+    const std::vector<Span> spans = soundingSpans(out);
+    ASSERT_EQ(spans.size(), 1u) << "no silence where the loop wraps";
+    // From the first start to past the third wrap, before the stop.
+    const double played = 3 * loopSeconds;
+    ASSERT_LT(spans[0].begin + static_cast<size_t>(played * out.rate), spans[0].end);
+    EXPECT_LE(largestStep(out, spans[0].begin + static_cast<size_t>(played / 2 * out.rate), played / 2), 0.01);
 }
 
 TEST_F(OpenAlWaveTest, ADeviceThatDoesNotOpenLeavesTheRecordingBackEndWithOneLine) {
