@@ -23,6 +23,12 @@ Value dumpNode(const Node* node) {
     fields["scale"] = Value(node->getScale());
     fields["rotation"] = Value(node->getRotation());
     fields["opacity"] = Value(static_cast<int>(node->getOpacity()));
+    const Size size = node->getContentSize();
+    if (size.width > 0 || size.height > 0) {
+        const Rect box = node->getNodeToWorldTransform().apply(Rect(Point(), size));
+        fields["box"] = Value(ValueVector{Value(box.origin.x), Value(box.origin.y), Value(box.size.width),
+                                          Value(box.size.height)});
+    }
     ValueVector children;
     children.reserve(node->getChildrenCount());
     for (const Node* child : node->getChildren()) children.push_back(dumpNode(child));

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/VisibleRect.h"
 
 bool wireButton(gx::Node* root, const std::string& name, gx::Widget::TouchCallback handler) {
     auto* button = findChild<gx::Button>(root, name);
@@ -41,6 +42,7 @@ gx::Node* DialogNode::loadLayout(const std::string& file, gx::Point position) {
         return nullptr;
     }
     root->setPosition(position);
+    VisibleRect::fitToVisibleWidth(root, root->getChildByName("bg"));
     addChild(root);
     return root;
 }

@@ -61,6 +61,7 @@ void LayerGameOver::addPromotion() {
     gx::Node* icons = TukReruRoveru::getInstance()->getMoreGameListViewIconDefault();
     if (!icons) return;
     icons->setPosition(VisibleRect::top() - gx::Point(0.f, kPromoBelowTop));
+    VisibleRect::fitToVisibleWidth(icons);
     addChild(icons);
 }
 

@@ -67,6 +67,7 @@ void LayerPause::addPromotion() {
     if (!promotion) return;
     fitPicturesToPanel(promotion);
     promotion->setPosition(VisibleRect::top() - gx::Point(0, kPromotionDrop));
+    VisibleRect::fitToVisibleWidth(promotion);
     addChild(promotion);
 }
 

@@ -1,6 +1,9 @@
 #include "foundation/VisibleRect.h"
 
+#include <algorithm>
+
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 gx::Rect VisibleRect::getVisibleRect() {
     auto* director = gx::Director::getInstance();
@@ -54,3 +57,16 @@ gx::Point VisibleRect::rightBottom() {
 float VisibleRect::getVisibleWidth() { return getVisibleRect().size.width; }
 
 float VisibleRect::getVisibleHeight() { return getVisibleRect().size.height; }
+
+float VisibleRect::getWidthFit() {
+    const float designWidth = gx::Director::getInstance()->getWinSize().width;
+    if (designWidth <= 0) return 1.f;
+    return std::min(1.f, getVisibleWidth() / designWidth);
+}
+
+void VisibleRect::fitToVisibleWidth(gx::Node* root, gx::Node* fullScreen) {
+    if (!root) return;
+    const float fit = getWidthFit();
+    root->setScale(root->getScaleX() * fit, root->getScaleY() * fit);
+    if (fullScreen) fullScreen->setScale(fullScreen->getScaleX() / fit, fullScreen->getScaleY() / fit);
+}

@@ -23,6 +23,7 @@ bool Hud::init() {
         return false;
     }
     root->setPosition(VisibleRect::top());
+    VisibleRect::fitToVisibleWidth(root);
     addChild(root);
 
     _scoreLabel = findChild<gx::TextBMFont>(root, "score");

@@ -64,6 +64,7 @@ bool Hud1::init() {
         return false;
     }
     root->setPosition(VisibleRect::top());
+    VisibleRect::fitToVisibleWidth(root);
     addChild(root);
 
     _time = kGameSeconds;

@@ -52,6 +52,7 @@ bool LayerMenu::init() {
         return false;
     }
     root->setPosition(VisibleRect::center());
+    VisibleRect::fitToVisibleWidth(root, root->getChildByName("bg"));
     addChild(root);
     wireButtons(root);
     if (gx::Timeline* timeline = timelineOf(root)) timeline->play("in", true);

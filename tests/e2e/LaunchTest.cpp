@@ -227,8 +227,8 @@ TEST(LaunchTest, CoinsEarnedInFreeSpinBuyASpinnerThatColorMatchThenUses) {
               "2630 tap-node btn_menu\n"
               "2800 tap-node btn_store\n"
               "2840 dump " + run.path("store.json") + "\n" +
-              "# the second tile, spinner_02 (50 coins)\n"
-              "2840 tap 360 680\n"
+              "# the middle of the second tile, spinner_02 (50 coins)\n"
+              "2840 tap 360 800\n"
               "2860 dump " + run.path("bought.json") + "\n" +
               "2870 tap-node back_btn\n"
               "2900 tap-node play1_btn\n"

@@ -65,8 +65,9 @@ def text(name, value, size, pos, colour=(255, 255, 255), **props):
     return node("Text", name, pos, text=value, font=TTF, fontSize=size, textColor=list(colour), **props)
 
 
-def shield(w=800, h=1400, y=None, alpha=190):
-    """A full-screen dim that takes the touches meant for the game under a dialog."""
+def shield(w=1040, h=1840, y=None, alpha=190):
+    """A full-screen dim that takes the touches meant for the game under a dialog; large enough
+    to cover the screen also when a narrow screen scales the dialog down (to 0.7)."""
     y = -h / 2 if y is None else y
     extra = {"background": SHIELD[:3] + [alpha]} if alpha else {}
     return node("Layout", "shield", (-w / 2, y), size=[w, h], touchEnabled=True, z=-10, **extra)
@@ -181,7 +182,7 @@ def menu(tall):
     round buttons (rate, sound, leaderboards, store). "in" loops: the spinner turns once, the
     title bobs and the mode buttons breathe in turn."""
     if tall:
-        title_y, emblem_y, emblem_s, play1_y, play2_y, row_y = 470, 175, 0.78, -170, -320, -490
+        title_y, emblem_y, emblem_s, play1_y, play2_y, row_y = 470, 175, 0.78, -170, -320, -440
     else:
         title_y, emblem_y, emblem_s, play1_y, play2_y, row_y = 382, 160, 0.6, -112, -242, -388
     row = [("btn_rate", "btn_rate.png"), ("btn_sound", "icon_sound.png"), ("btn_lb", "btn_lb.png"),
@@ -264,17 +265,19 @@ def gameover(tall):
     if tall:
         card, card_y = "card_gameover.png", -70
         ys = dict(title=330, lbl_score=228, score=162, lbl_best=80, best=30, coin=-56, replay=-170, row=-310, note=-425)
-        scale, drop = 1, 0
+        # Smaller and lower, so that the card stays between the banner at the bottom and the
+        # promoted-games strip that hangs below the HUD.
+        scale, drop = 0.9, 40
     else:
         card, card_y = "card_gameover_short.png", -96
         ys = dict(title=272, lbl_score=190, score=128, lbl_best=56, best=12, coin=-62, replay=-162, row=-286, note=-398)
-        # A 4:3 screen shows 960 units: the card is made smaller and lower, so that the
-        # promoted-games strip the dialog hangs from the top edge stays clear of its title.
-        scale, drop = 0.8, 80
+        # A 4:3 screen shows 960 units: the card is made smaller and lower, so that it fits
+        # between the banner and the promoted-games strip that hangs below the HUD.
+        scale, drop = 0.6, 70
     card_y -= drop
     ys = {key: y - drop for key, y in ys.items()}
     children = [
-        shield(800 / scale, 1400 / scale),
+        shield(1040 / scale, 1840 / scale),
         sprite("card", card, (0, card_y), z=-1),
         sprite("title", "title_gameover.png", (0, ys["title"])),
         sprite("lbl_score", "lbl_score.png", (0, ys["lbl_score"])),
@@ -348,7 +351,7 @@ def pause(tall):
     else:
         card, card_y, ys = "card_pause_short.png", -668, (-550, -668, -786)
     children = [
-        shield(y=-1340),
+        shield(h=1900, y=-1840),
         sprite("title", "title_paused.png", (0, -78)),
         sprite("card", card, (0, card_y), z=-1),
         button("btn_resume", "btn_resume.png", (0, ys[0])),
@@ -365,9 +368,9 @@ def store(tall):
     scroll area, so the header and footer reach far enough past its edges to hide every tile
     scrolled out of it."""
     if tall:
-        view_y, view_h, title_y, coin_y = -500, 860, 520, -570
+        view_y, view_h, title_y, coin_y = -280, 640, 520, -410
     else:
-        view_y, view_h, title_y, coin_y = -380, 600, 370, -430
+        view_y, view_h, title_y, coin_y = -300, 600, 390, -342
     tw, th = design.TILE_W, design.TILE_H
     rows = (len(design.SPINNERS) + 2) // 3
     inner_h = design.TILE_MARGIN * 2 + (rows - 1) * design.TILE_ROW_STEP + th
@@ -460,24 +463,26 @@ def default_container(landscape, desc=False):
 
 def moregame_listview(landscape):
     # As wide as a portrait screen, so that icons scrolled out of the list (drawing is not
-    # clipped) leave the screen instead of showing beside the frame.
-    w = 720
-    icon = node("Layout", "icon", (-w / 2 + 20, -66), size=[132, 132], children=[
-        sprite("frame", "promo_icon_frame.png", (66, 66), z=-1),
-        node("ImageView", "image", (66, 68), size=[112, 112], touchEnabled=True),
+    # clipped) leave the screen instead of showing beside the frame. Five icons fill the list
+    # exactly, and the margin is wide enough that the sixth starts past the screen's edge even
+    # with the frame's scale (0.94) around the list.
+    w, size, margin = 720, 124, 25
+    icon = node("Layout", "icon", (-w / 2 + 20, -size / 2), size=[size, size], children=[
+        sprite("frame", "promo_icon_frame.png", (size / 2, size / 2), scale=size / 132, z=-1),
+        node("ImageView", "image", (size / 2, size / 2 + 2), size=[104, 104], touchEnabled=True),
     ])
     return layout(node("Node", "moregame_listview", children=[
-        node("ListView", "listview", (-w / 2, -66), size=[w, 132], direction="horizontal", itemMargin=18,
-             clipping=True),
+        node("ListView", "listview", (-w / 2, -size / 2), size=[w, size], direction="horizontal",
+             itemMargin=margin, clipping=True),
         icon,
     ]))
 
 
 def moregame_listview_default(landscape):
     pic = "promo_strip.png"
-    # The dialogs place this view's origin near the top edge: the frame hangs below it, scaled
-    # to leave a margin at the sides.
-    y = -45
+    # The dialogs place this view's origin near the top edge (70 below it): the frame hangs
+    # below it, clear of the HUD's bar and buttons, scaled to leave a margin at the sides.
+    y = -155
     root = node("Node", "moregame_listview_default", children=[
         node("ImageView", "image", (0, y), image=frame(pic), scale=0.94),
     ])

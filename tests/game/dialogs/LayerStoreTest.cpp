@@ -226,13 +226,13 @@ TEST_F(StoreTest, TheStoreOpensScrolledToTheSelectedTile) {
     };
     const char* const tall = R"(<a pos="20x2400"/><b pos="250x100"/><c pos="480x700"/>)";
     const Case cases[] = {
-        {tall, "a", 2740, 430 - 2400},  // half the 860 high view minus the tile's y
-        {tall, "c", 2740, 430 - 700},
+        {tall, "a", 2740, 320 - 2400},  // half the 640 high view minus the tile's y
+        {tall, "c", 2740, 320 - 700},
         {tall, "b", 2740, 0},  // would move the content up: held at 0
         {tall, "", 2740, 0},   // nothing selected: as for a tile at y 0
-        // 3000 - 2900 + 240 is less than the view: the content is the view's 860, and the
-        // offset of -2570 reaches further than that, so it stops at -860.
-        {R"(<a pos="20x3000"/><b pos="0x-2900"/>)", "a", 860, -860},
+        // 3000 - 2900 + 240 is less than the view: the content is the view's 640, and the
+        // offset of -2680 reaches further than that, so it stops at -640.
+        {R"(<a pos="20x3000"/><b pos="0x-2900"/>)", "a", 640, -640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.catalogue) + " / " + c.selected);
