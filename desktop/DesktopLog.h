@@ -10,7 +10,7 @@
 //   - any other line that says something went wrong: "cannot", "can not", "could not",
 //     "error", "fail", "refused", "invalid", "corrupt", "unreadable", "missing", "lacks",
 //     "not found", "unknown", "unsupported", "malformed", "warning", "assert", "gone",
-//     "dropped" (case-insensitive).
+//     "dropped", "silent" (case-insensitive).
 // A log file that cannot be opened is said once on standard error; the terminal part still
 // works. One instance at a time; lines may come from any thread (a lock serialises them).
 #pragma once
