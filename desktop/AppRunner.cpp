@@ -2,18 +2,23 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <thread>
 
+#include "desktop/DesktopLog.h"
 #include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/WindowInput.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
@@ -25,6 +30,8 @@
 #include "host/DesktopHost.h"
 #include "host/HostOverlays.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr float kHeadlessFrameSeconds = 1.f / 60;
@@ -33,12 +40,54 @@ constexpr float kMaxFrameSeconds = 0.25f;
 
 using Clock = std::chrono::steady_clock;
 
-int report(const char* message) {
-    std::fprintf(stderr, "gyrolume: %s\n", message);
-    return 1;
+// A file that names a folder which exists and takes new files.
+bool canCreateFile(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    std::error_code error;
+    return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0 && !fs::is_directory(path, error);
+}
+
+// The script's first screenshot or dump file that cannot be created; "" when all can.
+std::string uncreatableOutput(const InputScript& script) {
+    for (const ScriptCommand& c : script.commands())
+        if ((c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump) && !canCreateFile(c.text))
+            return c.text;
+    return "";
+}
+
+// Whether the folder holds the game's resources (two files every launch reads).
+bool hasResources(const std::string& folder) {
+    std::error_code error;
+    return fs::is_regular_file(folder + "store_data.xml", error) && fs::is_regular_file(folder + "sound.json", error);
+}
+
+// Makes the folder with its parents; "" when it is a folder now, else why not.
+std::string makeFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (fs::is_directory(path)) return "";
+    return error ? error.message() : "it is not a folder";
+}
+
+// Whether SDL finds a real display. Without one SDL falls back to its offscreen driver, where
+// the game would run invisibly and forever; that driver (or the dummy one) counts only when
+// SDL_VIDEODRIVER asks for it.
+bool hasDisplay() {
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return !driver.empty() && driver != "offscreen" && driver != "dummy";
 }
 
 }  // namespace
+
+bool AppRunner::refuse(int status, const std::string& cause) {
+    _startStatus = status;
+    gx::logText("gyrolume: " + cause);
+    return false;
+}
 
 AppRunner::AppRunner(RunOptions options, InputScript script, AppDelegate::SceneFactory firstScene)
     : _options(std::move(options)), _script(std::move(script)), _app(std::move(firstScene)) {}
@@ -48,7 +97,7 @@ AppRunner::~AppRunner() = default;
 int AppRunner::run() {
     if (!start()) {
         shutdown();
-        return 1;
+        return _startStatus;
     }
     loop();
     shutdown();
@@ -57,8 +106,19 @@ int AppRunner::run() {
 
 bool AppRunner::start() {
     auto& files = gx::FileLookup::getInstance();
-    files.setResourceRoot(resourcesFolder());
-    if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
+    if (!_options.dataDir.empty()) {
+        if (std::string why = makeFolder(_options.dataDir); !why.empty())
+            return refuse(2, "--data-dir " + _options.dataDir + " is not a folder and cannot be made one (" + why + ")");
+        files.setWritablePath(_options.dataDir);
+    }
+    _log = std::make_unique<DesktopLog>(files.getWritablePath(), _options.verbose);
+    const std::string resources = resourcesFolder();
+    if (!hasResources(resources)) return refuse(1, "the game's resources are not in " + resources);
+    files.setResourceRoot(resources);
+    if (!checkOutputFiles()) return false;
+    if (!_options.headless && !hasDisplay())
+        return refuse(1, "no display to open the window on: run with --headless, or under a virtual display "
+                         "(xvfb-run -a build/gyrolume)");
     if (_options.seed)
         gx::Random::getInstance().seed(*_options.seed);
     else if (!_options.headless)
@@ -69,9 +129,9 @@ bool AppRunner::start() {
     else
         gx::Audio::useOpenAl();
     if (!_options.audioLog.empty() && !gx::Audio::setLogFile(_options.audioLog))
-        return report("the audio log cannot be written");
+        return refuse(2, "the audio log " + _options.audioLog + " cannot be created");
     if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
-        return report("the frame times cannot be written");
+        return refuse(2, "the frame times file " + _options.frameTimes + " cannot be created");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
@@ -90,7 +150,7 @@ bool AppRunner::start() {
         view->setFrameSize(*_options.frame);
         director->setView(view);
     }
-    if (!_app.applicationDidFinishLaunching()) return report("the first scene could not be built");
+    if (!_app.applicationDidFinishLaunching()) return refuse(1, "the first scene could not be built");
 
     if (_options.headless) {
         _nullRenderer = std::make_unique<gx::NullRenderer>();
@@ -100,11 +160,19 @@ bool AppRunner::start() {
     return openWindow();
 }
 
+bool AppRunner::checkOutputFiles() {
+    if (!_options.host.bridgeLogPath.empty() && !canCreateFile(_options.host.bridgeLogPath))
+        return refuse(2, "the bridge log " + _options.host.bridgeLogPath + " cannot be created");
+    if (std::string file = uncreatableOutput(_script); !file.empty())
+        return refuse(2, "the script's file " + file + " cannot be created");
+    return true;
+}
+
 bool AppRunner::openWindow() {
     auto* director = gx::Director::getInstance();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     _window = gx::SdlWindowRenderer::create(*director->getView(), resourcesFolder() + "desktop/gyrolume.png");
-    if (!_window) return report("the window could not be opened: try --headless");
+    if (!_window) return refuse(1, "the window could not be opened: try --headless");
     director->setRenderer(_window.get());
     WindowInput::Hooks hooks;
     hooks.geometry = [this] {
@@ -121,12 +189,12 @@ void AppRunner::loop() {
     auto* director = gx::Director::getInstance();
     ScriptPlayer player(_script, _touch,
                         {[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
-                         [](const std::string& path) { return gx::captureScreen(path); }});
-    const unsigned scriptEnd = _script.lastFrame();
+                         [](const std::string& path) { return gx::captureScreen(path); },
+                         [this] { if (_window) _window->toggleFullscreen(); }});
     Clock::time_point previousStart = Clock::now();
     for (unsigned frame = 1;; ++frame) {
         if (_options.frames && frame > *_options.frames) break;
-        if (!_options.frames && _options.headless && frame > scriptEnd) break;
+        if (!_options.frames && _options.headless && player.isFinished()) break;
         _frameTimes.frameStarted();
         director->setAppFrame(frame);
         const Clock::time_point start = Clock::now();

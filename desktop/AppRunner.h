@@ -25,6 +25,7 @@ class Renderer;
 class SdlWindowRenderer;
 }  // namespace gx
 class WindowInput;
+class DesktopLog;
 
 class AppRunner {
 public:
@@ -33,22 +34,29 @@ public:
     AppRunner(const AppRunner&) = delete;
     AppRunner& operator=(const AppRunner&) = delete;
 
-    // Runs the application to its end; the exit status: 0 done, 1 it could not start or a script
-    // command failed.
+    // Runs the application to its end; the exit status: 0 done; 1 it could not start (no
+    // display, no resources, no window) or a script command failed; 2 the data folder, a log or
+    // a script's output file cannot be made. A start that fails logs one line naming the cause.
     int run();
 
 private:
     // What keeps the application in the background; it comes back when none is left.
     enum Cause : unsigned { kWindowAway = 1, kFullScreenAd = 2, kScript = 4 };
 
+    // Each false after refuse() has named the cause.
     bool start();
+    bool checkOutputFiles();
     bool openWindow();
+    // Logs the cause of a failed start ("gyrolume: ..."), keeps its exit status; false.
+    bool refuse(int status, const std::string& cause);
     void loop();
     // False when the window was closed.
     bool pollWindowEvents();
     void setBackground(Cause cause, bool on);
     void shutdown();
 
+    // First, so that it takes the lines logged while everything else is torn down.
+    std::unique_ptr<DesktopLog> _log;
     RunOptions _options;
     InputScript _script;
     AppDelegate _app;
@@ -63,4 +71,5 @@ private:
     std::unique_ptr<WindowInput> _windowInput;
     unsigned _backgroundCauses = 0;
     int _failures = 0;
+    int _startStatus = 0;
 };

@@ -125,10 +125,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless") {
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--verbose") {
             if (value) return failure(name + " takes no value");
-            if (name == "--headless") {
-                o.headless = true;
+            if (name == "--headless" || name == "--verbose") {
+                (name == "--headless" ? o.headless : o.verbose) = true;
                 continue;
             }
             result.outcome = name == "--version" ? Outcome::Version : Outcome::Help;
@@ -167,6 +167,8 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --scene NAME           start at " + sceneList() + "\n"
            "                         (the sound table and the spinner catalogue are loaded first)\n" +
            host::HostOptions::help() +
+           "  --verbose              every log line on the terminal (else warnings and errors only;\n"
+           "                         every line also goes to log.txt in the writable folder)\n"
            "  --help, --version\n"
            "\n"
            "Input script: one command a line, \"#\" starts a comment; FRAME counts the application's\n"
@@ -179,13 +181,23 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  FRAME screenshot FILE.png    the picture of that frame\n"
            "  FRAME dump FILE.json         {\"frame\", \"scene\", \"settings\"} after that frame\n"
            "  FRAME background | foreground\n"
+           "  FRAME key NAME               a key press: Escape, Space, Return or F11 (as in the window)\n"
+           "  FRAME wait NODE [MAX]        hold the later commands until a visible node of that name\n"
+           "                               shows (fails after MAX frames, default 600); their frame\n"
+           "                               numbers then count from the frame the wait ended at:\n"
+           "                               \"10 wait gamescene\" then \"5 tap 1 2\" taps 5 frames after\n"
+           "                               the game scene showed\n"
            "Headless without --frames, the run ends after the script's last command.\n"
            "\n"
            "In the window: the mouse (or a finger) is the touch; F11 or Alt+Enter toggles full\n"
            "screen; minimising the window, or leaving it with both the keyboard and the mouse (a\n"
            "screen lock), sends the game to the background as a phone's home button does.\n"
+           "In a mode, Esc is the pause button; on a dialog, its back button (Resume, Back, No,\n"
+           "Menu, Collect). Space and Enter are a tap on the color-match game.\n"
            "\n"
            "Resources: " + resourcesFolder + "\n"
-           "Exit status: 0 done; 2 bad options or script; 1 the game could not start, or a script\n"
-           "command failed (no such node, a file not written).\n";
+           "Exit status: 0 done; 2 bad options or script, a --data-dir that is not a folder, or a\n"
+           "log, dump or screenshot file that cannot be created; 1 the game could not start (no\n"
+           "display, no resources, no window), or a script command failed (no such node, a wait\n"
+           "that timed out, a file not written).\n";
 }

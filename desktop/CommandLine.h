@@ -15,6 +15,8 @@
 struct RunOptions {
     // No window and no audio device.
     bool headless = false;
+    // Every log line on the terminal, not only the warnings and errors.
+    bool verbose = false;
     // Frames to run before exiting with status 0; none: until the window closes (or, headless,
     // until the input script is done).
     std::optional<unsigned> frames;

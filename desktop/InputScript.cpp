@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "desktop/KeyActions.h"
+
 namespace {
 
 // Frames and swipe lengths beyond these are surely mistakes.
@@ -14,8 +16,9 @@ constexpr unsigned kMaxSteps = 100'000;
 struct Verb {
     const char* name;
     ScriptCommand::Kind kind;
-    const char* arguments;  // for the error message; the count of words follows from it
-    int count;
+    const char* arguments;  // for the error message
+    int count;              // words it needs
+    int optional = 0;       // words it may take after those
 };
 
 constexpr Verb kVerbs[] = {
@@ -29,6 +32,8 @@ constexpr Verb kVerbs[] = {
     {"dump", ScriptCommand::Kind::Dump, "FILE", 1},
     {"background", ScriptCommand::Kind::Background, "", 0},
     {"foreground", ScriptCommand::Kind::Foreground, "", 0},
+    {"key", ScriptCommand::Kind::Key, "NAME", 1},
+    {"wait", ScriptCommand::Kind::Wait, "NODE [MAX]", 1, 1},
 };
 
 bool parseUnsigned(const std::string& word, unsigned& out) {
@@ -58,7 +63,9 @@ std::string parseCommand(const std::vector<std::string>& words, ScriptCommand& c
     if (!verb) return "unknown command \"" + words[1] + "\"";
     c.kind = verb->kind;
     const std::string usage = std::string(verb->name) + (verb->count ? " " : "") + verb->arguments;
-    if (words.size() != static_cast<size_t>(verb->count) + 2) return "usage: FRAME " + usage;
+    const size_t given = words.size() - 2;
+    if (given < static_cast<size_t>(verb->count) || given > static_cast<size_t>(verb->count + verb->optional))
+        return "usage: FRAME " + usage;
     switch (c.kind) {
         case ScriptCommand::Kind::Tap:
         case ScriptCommand::Kind::Press:
@@ -77,9 +84,36 @@ std::string parseCommand(const std::vector<std::string>& words, ScriptCommand& c
         case ScriptCommand::Kind::Dump:
             c.text = words[2];
             break;
+        case ScriptCommand::Kind::Key:
+            if (KeyActions::keyNamed(words[2]) == SDLK_UNKNOWN)
+                return "unknown key \"" + words[2] + "\": FRAME key " + KeyActions::keyNames();
+            c.text = words[2];
+            break;
+        case ScriptCommand::Kind::Wait:
+            c.text = words[2];
+            c.steps = InputScript::kDefaultWaitFrames;
+            if (words.size() > 3 && (!parseUnsigned(words[3], c.steps) || c.steps < 1 || c.steps > kMaxFrame))
+                return "the wait's MAX must be a whole number of frames from 1";
+            break;
         case ScriptCommand::Kind::Background:
         case ScriptCommand::Kind::Foreground:
             break;
+    }
+    return "";
+}
+
+// The segments' lines may not come after the frame of the wait that ends them: they would run
+// while the later lines are already held. "" when none does, else why.
+std::string checkSegments(const std::vector<ScriptCommand>& commands) {
+    std::vector<const ScriptCommand*> waits;
+    for (const ScriptCommand& c : commands)
+        if (c.kind == ScriptCommand::Kind::Wait) waits.push_back(&c);
+    for (const ScriptCommand& c : commands) {
+        if (c.segment >= waits.size() || c.frame <= waits[c.segment]->frame) continue;
+        const ScriptCommand& wait = *waits[c.segment];
+        return "line " + std::to_string(c.line) + ": frame " + std::to_string(c.frame) + " comes after the wait on line " +
+               std::to_string(wait.line) + " (frame " + std::to_string(wait.frame) +
+               "); lines after a wait count from the frame it ended at";
     }
     return "";
 }
@@ -90,6 +124,7 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     std::vector<ScriptCommand> commands;
     std::istringstream lines(text);
     std::string line;
+    unsigned segment = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream split(line);
@@ -98,26 +133,23 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         if (words.empty()) continue;
         ScriptCommand command;
         command.line = number;
+        command.segment = segment;
         if (std::string why = parseCommand(words, command); !why.empty()) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
+        if (command.kind == ScriptCommand::Kind::Wait) ++segment;
         commands.push_back(std::move(command));
     }
-    std::ranges::stable_sort(commands, {}, &ScriptCommand::frame);
+    if (std::string why = checkSegments(commands); !why.empty()) {
+        error = why;
+        return false;
+    }
+    std::ranges::stable_sort(commands, [](const ScriptCommand& a, const ScriptCommand& b) {
+        return a.segment != b.segment ? a.segment < b.segment : a.frame < b.frame;
+    });
     out._commands = std::move(commands);
     return true;
-}
-
-unsigned InputScript::lastFrame() const {
-    unsigned last = 0;
-    for (const ScriptCommand& c : _commands) {
-        unsigned end = c.frame;
-        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::TapNode) end += 1;
-        if (c.kind == ScriptCommand::Kind::Swipe) end += c.steps + 1;
-        last = std::max(last, end);
-    }
-    return last;
 }
 
 bool InputScript::hasScreenshots() const {

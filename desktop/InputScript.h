@@ -1,9 +1,12 @@
 // InputScript: the --input script of the game binary, one command a line ("#" starts a
 // comment):
 //   FRAME tap X Y | tap-node NAME | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 N
-//   FRAME screenshot FILE | dump FILE | background | foreground
+//   FRAME screenshot FILE | dump FILE | background | foreground | key NAME | wait NODE [MAX]
 // FRAME is the application's frame (from 1) at which the command runs; X, Y are design units in
-// world space. Parsing checks every line and names the first bad one by its line number.
+// world space. A wait holds every later line until a visible node of that name shows (or fails
+// after MAX frames): the lines after it form the next segment, whose frames count from the frame
+// the wait ended at (1 is the frame after). Within a segment no line may come after the frame of
+// the wait that ends it. Parsing checks every line and names the first bad one by its number.
 #pragma once
 
 #include <string>
@@ -12,16 +15,21 @@
 #include "engine/base/Geometry.h"
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapNode, Press, Move, Release, Swipe, Screenshot, Dump, Background, Foreground };
+    enum class Kind { Tap, TapNode, Press, Move, Release, Swipe, Screenshot, Dump, Background, Foreground, Key, Wait };
 
     int line = 0;
+    // The frame within the segment: from the script's start for segment 0, else from the frame
+    // at which the wait before it ended.
     unsigned frame = 0;
+    // How many waits come before this line.
+    unsigned segment = 0;
     Kind kind = Kind::Tap;
     // Tap, press, move, release: `from`; swipe: `from` to `to` over `steps` frames.
     gx::Point from;
     gx::Point to;
+    // Swipe: its frames; Wait: the most frames it waits.
     unsigned steps = 0;
-    // TapNode: the node's name; Screenshot, Dump: the file.
+    // TapNode, Wait: the node's name; Screenshot, Dump: the file; Key: the key's name.
     std::string text;
 };
 
@@ -30,11 +38,11 @@ public:
     // The script in the text; false with "line N: why" in `error` for the first bad line.
     static bool parse(const std::string& text, InputScript& out, std::string& error);
 
-    // By frame; commands of one frame in the order of their lines.
+    // A wait with no MAX gives up after this many frames (10 s).
+    static constexpr unsigned kDefaultWaitFrames = 600;
+
+    // By segment, then by frame; commands of one frame in the order of their lines.
     const std::vector<ScriptCommand>& commands() const { return _commands; }
-    // The last frame any command needs, counting the touch ends that taps and swipes add; 0 for
-    // an empty script.
-    unsigned lastFrame() const;
     bool hasScreenshots() const;
 
 private:

@@ -16,7 +16,7 @@ bool isOutput(const ScriptCommand& c) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(const InputScript& script, TouchInput& touch, Hooks hooks)
-    : _commands(script.commands()), _touch(touch), _hooks(std::move(hooks)) {}
+    : _commands(script.commands()), _touch(touch), _hooks(std::move(hooks)), _keys(touch, _hooks.toggleFullscreen) {}
 
 void ScriptPlayer::beforeFrame(unsigned frame) {
     // Steps added by earlier frames' commands first; steps added now are for later frames.
@@ -27,19 +27,48 @@ void ScriptPlayer::beforeFrame(unsigned frame) {
         return true;
     });
     for (const TouchStep& s : due) touch(s.code, s.world);
-    for (; _nextInput < _commands.size() && _commands[_nextInput].frame <= frame; ++_nextInput)
+    for (; _nextInput < _commands.size() && isDue(_commands[_nextInput], frame); ++_nextInput)
         if (!isOutput(_commands[_nextInput])) runInput(_commands[_nextInput]);
 }
 
 void ScriptPlayer::afterFrame(unsigned frame) {
-    for (; _nextOutput < _commands.size() && _commands[_nextOutput].frame <= frame; ++_nextOutput)
+    for (; _nextOutput < _commands.size() && isDue(_commands[_nextOutput], frame); ++_nextOutput)
         if (isOutput(_commands[_nextOutput])) runOutput(_commands[_nextOutput], frame);
+    checkWait(frame);
 }
 
 bool ScriptPlayer::takesScreenshotAt(unsigned frame) const {
-    return std::ranges::any_of(_commands, [frame](const ScriptCommand& c) {
-        return c.frame == frame && c.kind == ScriptCommand::Kind::Screenshot;
+    return std::ranges::any_of(_commands, [&](const ScriptCommand& c) {
+        return c.kind == ScriptCommand::Kind::Screenshot && frameOf(c) == frame;
     });
+}
+
+bool ScriptPlayer::isFinished() const {
+    return _nextInput == _commands.size() && _nextOutput == _commands.size() && _steps.empty() && !_wait;
+}
+
+std::optional<unsigned> ScriptPlayer::frameOf(const ScriptCommand& c) const {
+    if (c.segment >= _segmentStarts.size()) return std::nullopt;
+    return _segmentStarts[c.segment] + c.frame;
+}
+
+bool ScriptPlayer::isDue(const ScriptCommand& c, unsigned frame) const {
+    const std::optional<unsigned> at = frameOf(c);
+    return at && *at <= frame;
+}
+
+void ScriptPlayer::checkWait(unsigned frame) {
+    if (!_wait) return;
+    if (findVisibleNode(gx::Director::getInstance()->getRunningScene(), _wait->text)) {
+        _segmentStarts.push_back(frame);
+        _wait = nullptr;
+        return;
+    }
+    if (frame < _waitDeadline) return;
+    fail(*_wait, "no visible node named \"" + _wait->text + "\" showed within " + std::to_string(_wait->steps) +
+                     " frames; the rest of the script is dropped");
+    _wait = nullptr;
+    _nextInput = _nextOutput = _commands.size();
 }
 
 gx::Node* ScriptPlayer::findVisibleNode(gx::Node* root, const std::string& name) {
@@ -53,9 +82,10 @@ gx::Node* ScriptPlayer::findVisibleNode(gx::Node* root, const std::string& name)
 void ScriptPlayer::runInput(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     using Code = gx::TouchEvent::Code;
+    const unsigned at = *frameOf(c);
     switch (c.kind) {
         case Kind::Tap:
-            tap(c.frame, c.from);
+            tap(at, c.from);
             break;
         case Kind::TapNode: {
             gx::Node* node = findVisibleNode(gx::Director::getInstance()->getRunningScene(), c.text);
@@ -64,7 +94,7 @@ void ScriptPlayer::runInput(const ScriptCommand& c) {
                 break;
             }
             const gx::Size size = node->getContentSize();
-            tap(c.frame, node->convertToWorldSpace({size.width / 2, size.height / 2}));
+            tap(at, node->convertToWorldSpace({size.width / 2, size.height / 2}));
             break;
         }
         case Kind::Press:
@@ -80,15 +110,23 @@ void ScriptPlayer::runInput(const ScriptCommand& c) {
             touch(Code::Began, c.from);
             for (unsigned k = 1; k <= c.steps; ++k) {
                 const float t = static_cast<float>(k) / static_cast<float>(c.steps);
-                _steps.push_back({c.frame + k, Code::Moved, c.from + (c.to - c.from) * t});
+                _steps.push_back({at + k, Code::Moved, c.from + (c.to - c.from) * t});
             }
-            _steps.push_back({c.frame + c.steps + 1, Code::Ended, c.to});
+            _steps.push_back({at + c.steps + 1, Code::Ended, c.to});
             break;
         case Kind::Background:
             if (_hooks.background) _hooks.background();
             break;
         case Kind::Foreground:
             if (_hooks.foreground) _hooks.foreground();
+            break;
+        case Kind::Key:
+            _keys.press(KeyActions::keyNamed(c.text), KMOD_NONE);
+            break;
+        case Kind::Wait:
+            _wait = &c;
+            // The frame it starts at counts as the first of its frames.
+            _waitDeadline = at + c.steps - 1;
             break;
         case Kind::Screenshot:
         case Kind::Dump:
@@ -126,5 +164,5 @@ void ScriptPlayer::touch(gx::TouchEvent::Code code, gx::Point world) {
 
 void ScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
     ++_failures;
-    gx::log("input: line %d (frame %u): %s", c.line, c.frame, why.c_str());
+    gx::log("input: line %d (frame %u): %s", c.line, frameOf(c).value_or(c.frame), why.c_str());
 }

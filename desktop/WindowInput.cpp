@@ -2,7 +2,8 @@
 
 #include "engine/render/SdlWindowRenderer.h"
 
-WindowInput::WindowInput(TouchInput& touch, Hooks hooks) : _touch(touch), _hooks(std::move(hooks)) {}
+WindowInput::WindowInput(TouchInput& touch, Hooks hooks)
+    : _touch(touch), _hooks(std::move(hooks)), _keys(touch, _hooks.toggleFullscreen) {}
 
 bool WindowInput::handle(const SDL_Event& event) {
     switch (event.type) {
@@ -68,10 +69,7 @@ void WindowInput::drag(Source source, SDL_FingerID finger, gx::Point windowPixel
 }
 
 void WindowInput::key(const SDL_KeyboardEvent& key) {
-    if (key.repeat) return;
-    const SDL_Keycode code = key.keysym.sym;
-    const bool altEnter = (code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
-    if ((code == SDLK_F11 || altEnter) && _hooks.toggleFullscreen) _hooks.toggleFullscreen();
+    if (!key.repeat) _keys.press(key.keysym.sym, key.keysym.mod);
 }
 
 void WindowInput::window(const SDL_WindowEvent& window) {

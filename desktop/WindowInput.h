@@ -2,7 +2,8 @@
 // the touch screen's fingers are the one touch (TouchInput), whichever began it; SDL's copies of
 // each (mouse events made from fingers, finger events made from the mouse) are ignored, so that
 // no press is handled twice. A touch that begins in the letterbox bars goes nowhere; one that
-// leaves the frame follows along its edge. F11 and Alt+Enter toggle full screen. The window is
+// leaves the frame follows along its edge. Key presses go to KeyActions (F11 and Alt+Enter
+// toggle full screen through the hook). The window is
 // away (the application in the background) while it is minimised or hidden, or while both the
 // keyboard focus and the mouse have left it (a screen lock); it comes back when none holds.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include <functional>
 
+#include "desktop/KeyActions.h"
 #include "desktop/TouchInput.h"
 #include "engine/base/Geometry.h"
 
@@ -46,6 +48,7 @@ private:
 
     TouchInput& _touch;
     Hooks _hooks;
+    KeyActions _keys;
     Source _source = Source::None;
     SDL_FingerID _finger = 0;
     bool _minimised = false;

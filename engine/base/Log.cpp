@@ -7,7 +7,10 @@ namespace gx {
 
 namespace {
 LogCapture* activeCapture = nullptr;
-}
+LogSink activeSink = nullptr;
+}  // namespace
+
+void setLogSink(LogSink sink) { activeSink = sink; }
 
 void logv(const char* format, va_list args) {
     char buffer[4096];
@@ -25,6 +28,10 @@ void log(const char* format, ...) {
 void logText(const std::string& text) {
     if (activeCapture) {
         activeCapture->_lines.push_back(text);
+        return;
+    }
+    if (activeSink) {
+        activeSink(text);
         return;
     }
     std::fprintf(stderr, "%s\n", text.c_str());

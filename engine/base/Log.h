@@ -1,5 +1,7 @@
 // Logging: one line per message to standard error, with a tag ("layout: ...", "settings: ...").
-// Tests capture lines with LogCapture instead of printing them. GX_ASSERT reports a broken
+// A program may install a sink that takes every line instead of standard error (the desktop
+// binary filters the terminal and keeps a log file). Tests capture lines with LogCapture, which
+// comes before any sink. GX_ASSERT reports a broken
 // contract of our own code: it aborts in debug builds and logs in release builds.
 #pragma once
 
@@ -13,6 +15,11 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 // Writes the text as it is, never as a format.
 void logText(const std::string& text);
+
+// Where lines go when no LogCapture is active; null goes back to standard error. The sink runs
+// on the thread that logs and must not log itself.
+using LogSink = void (*)(const std::string& line);
+void setLogSink(LogSink sink);
 
 // While one exists, logged lines are collected instead of printed.
 class LogCapture {
@@ -28,6 +35,11 @@ public:
 
 private:
     friend void logText(const std::string& text);
+
+// Where lines go when no LogCapture is active; null goes back to standard error. The sink runs
+// on the thread that logs and must not log itself.
+using LogSink = void (*)(const std::string& line);
+void setLogSink(LogSink sink);
     std::vector<std::string> _lines;
     LogCapture* _previous;
 };

@@ -1,4 +1,6 @@
 // Runs the built game binary headless, as checks and demos do, and looks at what it leaves.
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -94,26 +96,81 @@ TEST_F(BinaryTest, LogsCountTheApplicationsFramesThroughTheBackground) {
     EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), 150);
 }
 
-TEST_F(BinaryTest, AWritableFolderThatCannotBeWrittenLeavesTheGamePlayableAndSaysWhereOnce) {
+TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCause) {
     gxtest::writeFile(dir.path() + "/a-file", "");
-    for (const std::string& folder : {std::string("/proc/gyrolume-none"), dir.path() + "/a-file/data"}) {
-        SCOPED_TRACE(folder);
-        const std::string input = script("4 tap-node play1_btn\n60 dump " + dir.path() + "/state.json\n");
-        ASSERT_EQ(run("--headless --scene menu --data-dir " + folder + " --input " + input), 0) << errors;
-        const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/state.json"));
-        ASSERT_FALSE(dump.empty());
-        EXPECT_NE(findNamed(dump.at("scene").asValueMap(), "gamescene"), nullptr);
-        // The settings the game made are kept for the run.
-        EXPECT_FALSE(dump.at("settings").asValueMap().empty());
-        std::map<std::string, int> lines;
-        int naming = 0;
-        std::istringstream text(errors);
-        for (std::string line; std::getline(text, line);) {
-            EXPECT_EQ(++lines[line], 1) << line;
-            if (line.find(folder) != std::string::npos) ++naming;
-        }
-        EXPECT_GE(naming, 1) << errors;
+    // The installed layout with an empty resource folder beside the binary.
+    std::filesystem::create_directories(dir.path() + "/bare/bin");
+    std::filesystem::create_directories(dir.path() + "/bare/share/gyrolume/resources");
+    std::filesystem::copy_file(GYROLUME_BINARY, dir.path() + "/bare/bin/gyrolume");
+    const std::string game = GYROLUME_BINARY;
+    const std::string headless = game + " --headless --frames 5 --data-dir " + dir.path() + "/data ";
+    struct Case {
+        std::string command;
+        int status;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {headless + "--audio-log /nonexistent/a.log", 2, "the audio log /nonexistent/a.log cannot be created"},
+        {headless + "--bridge-log /nonexistent/b.log", 2, "the bridge log /nonexistent/b.log cannot be created"},
+        {headless + "--frame-times /nonexistent/t.txt", 2, "the frame times file /nonexistent/t.txt cannot be created"},
+        {headless + "--input " + script("3 dump /nonexistent/d.json\n"), 2,
+         "the script's file /nonexistent/d.json cannot be created"},
+        {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file", 2, "is not a folder"},
+        {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file/data", 2, "is not a folder"},
+        {game + " --headless --frames 5 --data-dir /proc/gyrolume-none", 2, "is not a folder"},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game + " --frames 5 --data-dir " + dir.path() +
+             "/data",
+         1, "no display to open the window on: run with --headless, or under a virtual display"},
+        {dir.path() + "/bare/bin/gyrolume --headless --frames 5 --data-dir " + dir.path() + "/data", 1,
+         "the game's resources are not in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(shell(c.command), c.status) << errors;
+        const std::string last = errors.substr(errors.rfind('\n', errors.size() - 2) + 1);
+        EXPECT_TRUE(last.starts_with("gyrolume: ")) << errors;
+        EXPECT_NE(last.find(c.cause), std::string::npos) << errors;
     }
+}
+
+TEST_F(BinaryTest, TheTerminalShowsWarningsAndErrorsAndLogTxtEveryLine) {
+    const std::string data = dir.path() + "/data";
+    // The game's own log line at launch, and a failed tap that is an error.
+    const std::string info = "host: [setUp] logging on", failure = "no visible node named \"none\"";
+    const std::string input = script("3 tap-node none\n");
+    ASSERT_EQ(run("--headless --scene welcome --frames 5 --data-dir " + data + " --input " + input), 1) << errors;
+    EXPECT_EQ(errors.find(info), std::string::npos) << errors;
+    EXPECT_NE(errors.find(failure), std::string::npos) << errors;
+    const std::string logged = gxtest::readFile(data + "/log.txt");
+    EXPECT_NE(logged.find(info), std::string::npos) << logged;
+    EXPECT_NE(logged.find(failure), std::string::npos) << logged;
+
+    ASSERT_EQ(run("--headless --scene welcome --frames 5 --verbose --data-dir " + data + " --input " + input), 1);
+    EXPECT_NE(errors.find(info), std::string::npos) << errors;
+    // Appended: both runs are in the file.
+    const std::string both = gxtest::readFile(data + "/log.txt");
+    EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 2 * std::count(logged.begin(), logged.end(), '\n'));
+}
+
+TEST_F(BinaryTest, AWritableFolderThatCannotBeWrittenLeavesTheGamePlayableAndSaysWhereOnce) {
+    // A folder that takes no new file, even for root.
+    const std::string folder = "/proc";
+    SCOPED_TRACE(folder);
+    const std::string input = script("4 tap-node play1_btn\n60 dump " + dir.path() + "/state.json\n");
+    ASSERT_EQ(run("--headless --scene menu --data-dir " + folder + " --input " + input), 0) << errors;
+    const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/state.json"));
+    ASSERT_FALSE(dump.empty());
+    EXPECT_NE(findNamed(dump.at("scene").asValueMap(), "gamescene"), nullptr);
+    // The settings the game made are kept for the run.
+    EXPECT_FALSE(dump.at("settings").asValueMap().empty());
+    std::map<std::string, int> lines;
+    int naming = 0;
+    std::istringstream text(errors);
+    for (std::string line; std::getline(text, line);) {
+        EXPECT_EQ(++lines[line], 1) << line;
+        if (line.find(folder) != std::string::npos) ++naming;
+    }
+    EXPECT_GE(naming, 1) << errors;
 }
 
 }  // namespace

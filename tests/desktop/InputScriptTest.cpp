@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -43,23 +45,36 @@ TEST(InputScriptTest, EveryCommandIsReadInFrameOrderKeepingTheOrderOfLinesWithin
     EXPECT_EQ(c[6].text, "out/menu.png");
     EXPECT_EQ(c[6].line, 3);
     EXPECT_EQ(c[7].text, "out/state.json");
-    EXPECT_EQ(script.lastFrame(), 50u);
     EXPECT_TRUE(script.hasScreenshots());
 }
 
-TEST(InputScriptTest, TheLastFrameCountsTheEndsOfTapsAndSwipes) {
-    struct Case {
-        const char* text;
-        unsigned last;
-    };
-    const Case cases[] = {{"", 0}, {"# nothing\n", 0}, {"7 dump d.json\n", 7}, {"7 tap 1 1\n", 8},
-                          {"7 tap-node x\n", 8}, {"7 swipe 0 0 9 9 4\n3 background\n", 12}};
-    for (const Case& c : cases) {
-        InputScript script;
-        std::string error;
-        ASSERT_TRUE(InputScript::parse(c.text, script, error)) << error;
-        EXPECT_EQ(script.lastFrame(), c.last) << c.text;
+TEST(InputScriptTest, AWaitStartsANewSegmentWhoseFramesAreSortedOnTheirOwn) {
+    const std::string text =
+        "5 key Escape\n"
+        "3 dump a.json\n"
+        "8 wait gamescene 120\n"
+        "4 key Space\n"
+        "2 tap 1 1\n"
+        "5 wait pause_btn\n"
+        "9 key F11\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, script, error)) << error;
+    const auto& c = script.commands();
+    const std::vector<std::tuple<unsigned, unsigned, Kind>> order = {
+        {0, 3, Kind::Dump}, {0, 5, Kind::Key}, {0, 8, Kind::Wait}, {1, 2, Kind::Tap},
+        {1, 4, Kind::Key},  {1, 5, Kind::Wait}, {2, 9, Kind::Key}};
+    ASSERT_EQ(c.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c[i].segment, std::get<0>(order[i]));
+        EXPECT_EQ(c[i].frame, std::get<1>(order[i]));
+        EXPECT_EQ(c[i].kind, std::get<2>(order[i]));
     }
+    EXPECT_EQ(c[1].text, "Escape");
+    EXPECT_EQ(c[2].text, "gamescene");
+    EXPECT_EQ(c[2].steps, 120u);
+    EXPECT_EQ(c[5].steps, InputScript::kDefaultWaitFrames);
 }
 
 TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
@@ -83,6 +98,13 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         {"5 tap-node", "usage: FRAME tap-node NAME"},
         {"5 screenshot", "usage: FRAME screenshot FILE"},
         {"5 background now", "usage: FRAME background"},
+        {"5 key", "usage: FRAME key NAME"},
+        {"5 key C", "unknown key \"C\": FRAME key Escape, Space, Return or F11"},
+        {"5 key escape", "unknown key"},
+        {"5 wait", "usage: FRAME wait NODE [MAX]"},
+        {"5 wait x 10 20", "usage: FRAME wait NODE [MAX]"},
+        {"5 wait x 0", "the wait's MAX"},
+        {"5 wait x soon", "the wait's MAX"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -94,6 +116,15 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(script.commands().empty());
     }
+}
+
+TEST(InputScriptTest, ALineBeforeAWaitMayNotComeAfterItsFrame) {
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("3 tap 1 1\n20 dump a.json\n10 wait x\n5 tap 1 1\n", script, error));
+    EXPECT_EQ(error, "line 2: frame 20 comes after the wait on line 3 (frame 10); lines after a wait count from the frame "
+                     "it ended at");
+    EXPECT_TRUE(InputScript::parse("10 dump a.json\n10 wait x\n", script, error)) << error;
 }
 
 }  // namespace

@@ -48,15 +48,30 @@ protected:
                                 [this](const std::string& path) {
                                     events.push_back("screenshot " + path + "@" + std::to_string(frame));
                                     return path != "fails.png";
-                                }});
+                                },
+                                {}});
+        finishedAt = 0;
         for (frame = 1; frame <= frames; ++frame) {
+            if (player->isFinished() && finishedAt == 0) finishedAt = frame;
+            if (frame == lateNodeFrame) addNode("late");
+            if (player->takesScreenshotAt(frame)) events.push_back("picture@" + std::to_string(frame));
             player->beforeFrame(frame);
             gx::Director::getInstance()->mainLoop(1.f / 60);
             player->afterFrame(frame);
         }
     }
 
+    void addNode(const std::string& name) {
+        gx::Node* node = gx::Node::create();
+        node->setName(name);
+        scene->addChild(node);
+    }
+
     gx::Scene* scene = nullptr;
+    // A node named "late" joins the scene before this frame runs (0: never).
+    unsigned lateNodeFrame = 0;
+    // The first frame before which the player said it was finished (0: never).
+    unsigned finishedAt = 0;
     TouchInput touch;
     std::unique_ptr<ScriptPlayer> player;
     unsigned frame = 0;
@@ -131,11 +146,54 @@ TEST_F(ScriptPlayerTest, TapNodeHitsTheCentreOfTheFirstNodeOfThatNameThatShows) 
 TEST_F(ScriptPlayerTest, ApplicationEventsComeBeforeTheirFrameAndPicturesAfterIt) {
     gx::LogCapture log;
     play("3 screenshot a.png\n2 background\n3 foreground\n4 screenshot fails.png\n", 4);
-    EXPECT_EQ(events, (std::vector<std::string>{"background@2", "foreground@3", "screenshot a.png@3",
-                                                "screenshot fails.png@4"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"background@2", "picture@3", "foreground@3", "screenshot a.png@3",
+                                                "picture@4", "screenshot fails.png@4"}));
     EXPECT_EQ(player->failures(), 1);
     EXPECT_TRUE(player->takesScreenshotAt(3));
     EXPECT_FALSE(player->takesScreenshotAt(2));
+}
+
+TEST_F(ScriptPlayerTest, ItIsFinishedOnceTheLastCommandAndTheTouchEndsItAddedAreDone) {
+    struct Case {
+        const char* text;
+        unsigned finishedAt;
+    };
+    const Case cases[] = {{"", 1}, {"# nothing\n", 1}, {"7 background\n", 8}, {"7 tap 1 1\n", 9},
+                          {"7 swipe 0 0 9 9 4\n3 background\n", 13}, {"7 key Escape\n", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        play(c.text, 20);
+        EXPECT_EQ(finishedAt, c.finishedAt);
+    }
+}
+
+TEST_F(ScriptPlayerTest, LinesAfterAWaitCountFromTheFrameTheNodeShowed) {
+    lateNodeFrame = 6;
+    play("2 tap 10 10\n"
+         "3 wait late 10\n"
+         "1 tap 20 20\n"
+         "3 screenshot s.png\n",
+         12);
+    // The node is there after frame 6 has run: the wait ends at 6, its lines run from 7.
+    expectSeen(seen, {{2, Code::Began, {10, 10}},
+                      {3, Code::Ended, {10, 10}},
+                      {7, Code::Began, {20, 20}},
+                      {8, Code::Ended, {20, 20}}});
+    EXPECT_EQ(events, (std::vector<std::string>{"picture@9", "screenshot s.png@9"}));
+    EXPECT_EQ(player->failures(), 0);
+    EXPECT_EQ(finishedAt, 10u);
+}
+
+TEST_F(ScriptPlayerTest, AWaitThatRunsOutFailsAndDropsTheRestOfTheScript) {
+    gx::LogCapture log;
+    lateNodeFrame = 9;
+    play("2 wait late 3\n1 tap 20 20\n", 12);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(player->failures(), 1);
+    EXPECT_TRUE(log.contains("input: line 1 (frame 2): no visible node named \"late\" showed within 3 frames"))
+        << (log.lines().empty() ? "" : log.lines().back());
+    // Frames 2, 3 and 4 were its three.
+    EXPECT_EQ(finishedAt, 5u);
 }
 
 }  // namespace

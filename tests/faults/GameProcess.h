@@ -28,11 +28,13 @@ class GameProcess {
 public:
     // Starts the game with the arguments, standard output and error into `outputFile`, and the
     // `environment` entries ("NAME=value") added to this process's environment. A `launcher`
-    // (a program on PATH and its arguments) runs the game's command line instead.
+    // (a program on PATH and its arguments) runs the game's command line instead. The game
+    // runs with --verbose: the checks read its whole log.
     GameProcess(const std::vector<std::string>& arguments, const std::string& outputFile,
                 const std::vector<std::string>& environment = {}, const std::vector<std::string>& launcher = {}) {
         std::vector<std::string> argv(launcher);
         argv.push_back(GYROLUME_GAME_BINARY);
+        argv.push_back("--verbose");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());

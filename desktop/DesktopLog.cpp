@@ -1,0 +1,89 @@
+#include "desktop/DesktopLog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+DesktopLog* installed = nullptr;
+
+constexpr const char* kTroubleWords[] = {
+    "cannot",   "can not",    "could not", "error",   "fail",    "refused",     "invalid",
+    "corrupt",  "unreadable", "missing",   "lacks",   "not found", "unknown",   "unsupported",
+    "malformed", "warning",   "assert",    "gone",    "dropped", "silent",
+};
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string lowered(const std::string& text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+DesktopLog::DesktopLog(const std::string& folder, bool verbose, size_t maxFileBytes)
+    : _path(folder + "log.txt"), _olderPath(folder + "log.1.txt"), _verbose(verbose), _maxFileBytes(maxFileBytes) {
+    if (openFile()) {
+        // A file already at its bound from an earlier run starts over.
+        if (_fileBytes >= _maxFileBytes) rotate();
+    } else {
+        std::fprintf(stderr, "log: cannot write %s (%s); the log goes to the terminal only\n", _path.c_str(),
+                     std::strerror(errno));
+    }
+    installed = this;
+    gx::setLogSink(&DesktopLog::sink);
+}
+
+DesktopLog::~DesktopLog() {
+    gx::setLogSink(nullptr);
+    installed = nullptr;
+    if (_file) std::fclose(_file);
+}
+
+bool DesktopLog::isWarningOrError(const std::string& line) {
+    if (startsWith(line, "host: [")) return startsWith(line, "host: [e]") || startsWith(line, "host: [w]");
+    if (startsWith(line, "gyrolume: ") || startsWith(line, "input: ")) return true;
+    const std::string text = lowered(line);
+    return std::ranges::any_of(kTroubleWords, [&](const char* word) { return text.find(word) != std::string::npos; });
+}
+
+void DesktopLog::sink(const std::string& line) {
+    if (installed) installed->write(line);
+}
+
+void DesktopLog::write(const std::string& line) {
+    std::lock_guard lock(_mutex);
+    if (_verbose || isWarningOrError(line)) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!_file) return;
+    if (_fileBytes > 0 && _fileBytes + line.size() + 1 > _maxFileBytes) rotate();
+    if (!_file) return;
+    std::fprintf(_file, "%s\n", line.c_str());
+    _fileBytes += line.size() + 1;
+}
+
+bool DesktopLog::openFile() {
+    _file = std::fopen(_path.c_str(), "a");
+    if (!_file) return false;
+    // Line by line, so that the file is complete up to the last line should the program die.
+    std::setvbuf(_file, nullptr, _IOLBF, BUFSIZ);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(_path, error);
+    _fileBytes = error ? 0 : static_cast<size_t>(size);
+    return true;
+}
+
+void DesktopLog::rotate() {
+    std::fclose(_file);
+    _file = nullptr;
+    std::error_code error;
+    std::filesystem::rename(_path, _olderPath, error);
+    if (!error && openFile()) return;
+    std::fprintf(stderr, "log: cannot start a new %s; the log goes to the terminal only\n", _path.c_str());
+}

@@ -1,0 +1,45 @@
+// KeyActions: what the keyboard does in the game, shared by the window and the input script.
+// Esc presses the back button of the top dialog (Resume on the pause dialog, Back on the store,
+// No on the watch-video offer, Menu on game over, Collect on level-up), else the pause button of
+// a mode; Space and Enter (without Alt) tap the color-match layer while no dialog is up; F11 and
+// Alt+Enter toggle full screen. A key presses a button by tapping its centre through
+// TouchInput, the same way a finger would, so the game sees an ordinary touch; a key with
+// nothing to press (no such button, or one that a tap would not reach right now, such as a
+// dialog still popping in) does nothing. Engine thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "desktop/TouchInput.h"
+
+namespace gx {
+class Node;
+}
+
+class KeyActions {
+public:
+    // The key of a script key name ("Escape", "Space", "Return", "F11", as SDL names them);
+    // SDLK_UNKNOWN for any other.
+    static SDL_Keycode keyNamed(const std::string& name);
+    // The accepted names, for messages: "Escape, Space, Return or F11".
+    static std::string keyNames();
+
+    // `toggleFullscreen` may be empty (headless: there is no window).
+    KeyActions(TouchInput& touch, std::function<void()> toggleFullscreen);
+
+    // Acts on one key press with its modifiers (SDL's KMOD_ flags).
+    void press(SDL_Keycode key, Uint16 modifiers);
+
+private:
+    void back();
+    void tapColorMatch();
+    // Taps the centre of the button if a tap there would reach it.
+    void pressButton(gx::Node* button);
+    void tapAt(gx::Point world);
+
+    TouchInput& _touch;
+    std::function<void()> _toggleFullscreen;
+};

@@ -1,0 +1,90 @@
+// The keys through the built binary's input script, which shares the window's key handler: Esc
+// as the pause and back buttons, Space and Enter as a tap on the color-match layer.
+#include <string>
+#include <vector>
+
+#include "desktop/BinaryRun.h"
+#include "foundation/JsonUtils.h"
+
+namespace {
+
+// Seed 5 on a 720x1280 frame, as the color-match end-to-end runs play it.
+const std::string kOptions = "--headless --scene menu --seed 5 --frame 720x1280";
+
+class KeysRun : public desktoptest::BinaryRun {
+protected:
+    // Runs the script (its dumps land in the run's folder); status 0 expected.
+    void play(const std::string& text) {
+        std::string withPaths = text;
+        for (size_t at = withPaths.find(" dump "); at != std::string::npos; at = withPaths.find(" dump ", at + 1))
+            withPaths.insert(at + 6, dir.path() + "/");
+        // A folder of its own each time: every run is a first launch.
+        const std::string data = dir.path() + "/data" + std::to_string(++runs);
+        ASSERT_EQ(run(kOptions + " --data-dir " + data + " --input " + script(withPaths)), 0) << errors;
+    }
+    gx::ValueMap dump(const std::string& name) const {
+        return JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/" + name + ".json"));
+    }
+    // The names of the running scene's direct children (where the dialogs are), "" skipped.
+    std::vector<std::string> dialogs(const std::string& name) const {
+        std::vector<std::string> names;
+        const gx::ValueMap d = dump(name);
+        if (d.empty()) return {"<no dump>"};
+        for (const gx::Value& child : d.at("scene").asValueMap().at("children").asValueVector())
+            if (const std::string n = child.asValueMap().at("name").asString(); n.starts_with("Layer")) names.push_back(n);
+        return names;
+    }
+    int runs = 0;
+
+    double spinnerRotation(const std::string& name) const {
+        const gx::ValueMap whole = dump(name);
+        if (whole.empty()) return 1e9;
+        const gx::ValueMap* spinner = desktoptest::findNamed(whole.at("scene").asValueMap(), "spinner_01");
+        return spinner ? spinner->at("rotation").asDouble() : 1e9;
+    }
+};
+
+using Dialogs = std::vector<std::string>;
+
+TEST_F(KeysRun, EscapePausesResumesAndLeavesTheStoreTheWayItsButtonsDo) {
+    play("10 tap-node play1_btn\n"
+         "11 wait pause_btn\n"
+         "5 key Escape\n"
+         "20 dump paused.json\n"
+         "21 tap-node btn_store\n"
+         "40 dump store.json\n"
+         "41 key Escape\n"
+         "50 dump back.json\n"
+         "51 key Escape\n"
+         "60 dump resumed.json\n");
+    EXPECT_EQ(dialogs("paused"), Dialogs{"LayerPause"});
+    EXPECT_EQ(dialogs("store"), (Dialogs{"LayerPause", "LayerStore"}));
+    EXPECT_EQ(dialogs("back"), Dialogs{"LayerPause"});
+    EXPECT_EQ(dialogs("resumed"), Dialogs{});
+}
+
+TEST_F(KeysRun, EscapeSaysNoToTheOfferThenLeavesGameOverForTheMenu) {
+    // The third ball fails at 247 and the offer grows in at 277 (ColorMatchTest); game over's
+    // interstitial closes by itself, and the dialog is in full view long before 450.
+    play("10 tap-node play1_btn\n50 tap 360 300\n"
+         "285 dump offer.json\n290 key Escape\n320 dump gameover.json\n450 key Escape\n520 dump menu.json\n");
+    EXPECT_EQ(dialogs("offer"), Dialogs{"LayerWatchVideo"});
+    EXPECT_EQ(dialogs("gameover"), Dialogs{"LayerGameOver"});
+    const gx::ValueMap menu = dump("menu");
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(desktoptest::findNamed(menu.at("scene").asValueMap(), "menu"), nullptr);
+}
+
+TEST_F(KeysRun, SpaceAndEnterReverseTheSpinnerAsATapDoes) {
+    const std::string start = "10 tap-node play1_btn\n11 wait pause_btn\n";
+    play(start + "10 dump untouched.json\n");
+    play(start + "5 tap 360 640\n10 dump tapped.json\n");
+    ASSERT_NE(spinnerRotation("tapped"), spinnerRotation("untouched"));
+    for (const char* key : {"Space", "Return"}) {
+        SCOPED_TRACE(key);
+        play(start + "5 key " + key + "\n10 dump pressed.json\n");
+        EXPECT_EQ(spinnerRotation("pressed"), spinnerRotation("tapped"));
+    }
+}
+
+}  // namespace
