@@ -1,10 +1,12 @@
 # Reads settings.ini (KEY=VALUE lines, # comments) into the generated header BuildSettings.h,
-# so that no key, id or address of the build is written in source code.
+# so that no key, id or address of the build is written in source code. Values are strings,
+# except SHOW_LOG: true or false, written as a bool, true when the file does not say.
 set(GYROLUME_SETTINGS_FILE "${CMAKE_SOURCE_DIR}/settings.ini" CACHE FILEPATH "Build settings file")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${GYROLUME_SETTINGS_FILE}")
 
 file(STRINGS "${GYROLUME_SETTINGS_FILE}" _lines)
 set(_defines "")
+set(_show_log "true")
 foreach(_line IN LISTS _lines)
   if(_line MATCHES "^[ \t]*#" OR NOT _line MATCHES "=")
     continue()
@@ -15,10 +17,18 @@ foreach(_line IN LISTS _lines)
   endif()
   set(_key "${CMAKE_MATCH_1}")
   string(STRIP "${CMAKE_MATCH_2}" _value)
+  if(_key STREQUAL "SHOW_LOG")
+    if(NOT _value MATCHES "^(true|false)$")
+      message(FATAL_ERROR "settings: SHOW_LOG must be true or false, not \"${_value}\"")
+    endif()
+    set(_show_log "${_value}")
+    continue()
+  endif()
   string(REPLACE "\\" "\\\\" _value "${_value}")
   string(REPLACE "\"" "\\\"" _value "${_value}")
   string(APPEND _defines "#define GYROLUME_SETTING_${_key} \"${_value}\"\n")
 endforeach()
+string(APPEND _defines "#define GYROLUME_SETTING_SHOW_LOG ${_show_log}\n")
 
 set(GYROLUME_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 file(CONFIGURE OUTPUT "${GYROLUME_GENERATED_DIR}/BuildSettings.h"
