@@ -36,10 +36,13 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
+    // A preload that has finished is taken; one still queued is not waited for (the worker may
+    // have a long list before it): decoding here costs no more than the wait would.
     if (auto pending = _pending.find(key); pending != _pending.end()) {
-        Image image = pending->second.get();
+        const bool ready = pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        Image decoded = ready ? pending->second.get() : Image();
         _pending.erase(pending);
-        return addDecoded(key, std::move(image));
+        if (ready) return addDecoded(key, std::move(decoded));
     }
     Image image;
     image.initWithFile(key);

@@ -25,7 +25,8 @@ public:
     // cannot be decoded.
     Texture* addImage(const std::string& file);
     // Starts decoding the files (looked up now) on one worker thread, in order, so that a later
-    // addImage finds them decoded. Names that are missing, cached or already under way are
+    // addImage finds them decoded (one asked for before the worker is done with it is decoded
+    // by addImage itself, never waited for). Names that are missing, cached or already under way are
     // skipped without a word; a later addImage reports them as usual.
     void preloadImages(const std::vector<std::string>& files);
     // Caches the pictures the worker has finished by now, without waiting (once a frame).

@@ -29,10 +29,12 @@ constexpr const char* kLogoLayout = "cos/layer_welcome_logo.csb";
 constexpr int kLogoTag = 1;
 constexpr float kWaitCap = 10.f;
 // The pages and pictures that the menu, both modes, the store and every dialog draw: decoded
-// while the welcome scene waits, so that opening those screens later decodes nothing.
+// while the welcome scene waits, so that opening those screens later decodes nothing. The
+// fonts first (the host's overlays may write text at once), then in the order the screens come.
 const std::vector<std::string> kPicturesAhead = {
-    "res/bg_menu.png",   "res/game.png",      "res/spinners.png", "res/spinners_big.png", "res/panels.png",
-    "res/bg_game.png",   "fonts/score.png",   "fonts/gold.png",   "fonts/plain.png",      "tukgame/tukgame.png"};
+    "fonts/plain.png",      "fonts/gold.png",     "fonts/score.png", "res/bg_menu.png",
+    "res/game.png",         "res/spinners.png",   "res/spinners_big.png", "tukgame/tukgame.png",
+    "res/panels.png",       "res/bg_game.png"};
 
 }  // namespace
 

@@ -209,7 +209,7 @@ TEST_F(ImageTest, PreloadedPicturesAreTheSameAsLoadedOnes) {
         cache.preloadImages({"a.png", "missing.png", "broken.png", "b.png", "a.png"});
         EXPECT_TRUE(capture.lines().empty());
     }
-    // Taken before the worker is done with the rest: the cache waits for this one.
+    // Asked for at once: decoded here or taken from the worker, the same picture either way.
     gx::Texture* b = cache.addImage("b.png");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getPixels()[3], 128);
