@@ -2,10 +2,13 @@
 // request: the game's main menu (resources/cos/menu.csb) through Factory::getNodeCSB, and a
 // made-up tree of a menu's size (40 nodes: buttons, sprites, texts, a bar, a list, with a
 // timeline of 12 tracks) built from its bytes, plus a clone of its timeline run on the root.
+// The anchor builds the same tree and timeline by calling the widgets directly, as code
+// written by hand would.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "engine/layout/LayoutSource.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
+#include "engine/layout/Timeline.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/Factory.h"
 
 namespace {
@@ -83,6 +88,88 @@ std::string menuSource() {
            "]}}";
 }
 
+std::string frameName(int i) { return "f" + std::to_string(i % 4) + ".png"; }
+
+// The timeline of menuSource() as data: 8 button scales and 4 sprite fades.
+std::shared_ptr<const gx::TimelineData> menuTimelineData() {
+    auto data = std::make_shared<gx::TimelineData>();
+    data->duration = 60;
+    data->animations = {{"in", 0, 30}, {"loop", 30, 60}};
+    auto key = [](int frame, float v) {
+        gx::Keyframe k;
+        k.frame = frame;
+        k.v[0] = k.v[1] = v;
+        return k;
+    };
+    for (int i = 0; i < 8; ++i)
+        data->tracks.push_back({"btn_" + std::to_string(i), gx::TrackProperty::Scale, {key(0, 0), key(20, 1.1f), key(30, 1)}});
+    for (int i = 0; i < 4; ++i)
+        data->tracks.push_back({"deco_" + std::to_string(i), gx::TrackProperty::Opacity, {key(0, 0), key(30, 255)}});
+    return data;
+}
+
+// The tree of menuSource(), node for node, made by calling the widgets.
+gx::Node* buildMenuInCode() {
+    gx::Node* root = gx::Node::create();
+    root->setName("menu");
+    gx::Sprite* bg = gx::Sprite::createWithSpriteFrameName(frameName(0));
+    bg->setName("bg");
+    root->addChild(bg, -1);
+    for (int i = 0; i < 8; ++i) {
+        gx::Button* button = gx::Button::create();
+        button->loadTextureNormal(frameName(i), gx::TextureResType::PLIST);
+        button->loadTexturePressed(frameName(i + 1), gx::TextureResType::PLIST);
+        button->setZoomOnPress(true);
+        button->setName("btn_" + std::to_string(i));
+        button->setPosition({0, static_cast<float>(i * 80 - 300)});
+        root->addChild(button);
+    }
+    for (int i = 0; i < 12; ++i) {
+        gx::Sprite* deco = gx::Sprite::createWithSpriteFrameName(frameName(i));
+        deco->setName("deco_" + std::to_string(i));
+        deco->setPosition({static_cast<float>(i * 50 - 300), 500});
+        root->addChild(deco);
+    }
+    for (int i = 0; i < 4; ++i) {
+        gx::Text* label = gx::Text::create("Label", "", 28);
+        label->setName("label_" + std::to_string(i));
+        label->setPosition({200, static_cast<float>(i * 40)});
+        root->addChild(label);
+    }
+    for (int i = 0; i < 4; ++i) {
+        gx::TextBMFont* score = gx::TextBMFont::create("0", "");
+        score->setName("score_" + std::to_string(i));
+        root->addChild(score);
+    }
+    gx::LoadingBar* bar = gx::LoadingBar::create();
+    bar->setName("bar");
+    bar->setPercent(30);
+    bar->loadTexture(frameName(2), gx::TextureResType::PLIST);
+    root->addChild(bar);
+    gx::Layout* panel = gx::Layout::create();
+    panel->setName("panel");
+    panel->setContentSize({300, 200});
+    panel->setBackgroundColor({0, 0, 0, 100});
+    for (int i = 0; i < 4; ++i) {
+        gx::ImageView* image = gx::ImageView::create();
+        image->loadTexture(frameName(i), gx::TextureResType::PLIST);
+        image->setName("img_" + std::to_string(i));
+        panel->addChild(image);
+    }
+    root->addChild(panel);
+    gx::ListView* list = gx::ListView::create();
+    list->setName("list");
+    list->setContentSize({400, 80});
+    list->setDirection(gx::ScrollView::Direction::HORIZONTAL);
+    for (int i = 0; i < 4; ++i) {
+        gx::ImageView* image = gx::ImageView::create();
+        image->loadTexture(frameName(i), gx::TextureResType::PLIST);
+        list->pushBackCustomItem(image);
+    }
+    root->addChild(list);
+    return root;
+}
+
 const std::vector<uint8_t>& menuBytes() {
     static const std::vector<uint8_t> bytes = [] {
         std::string error;
@@ -145,6 +232,21 @@ void BM_BuildMenuLayoutWithTimeline(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_BuildMenuLayoutWithTimeline)->Unit(benchmark::kMicrosecond);
+
+// The anchor: the same tree and timeline made in code, run and freed the same way.
+void BM_BuildMenuInCode(benchmark::State& state) {
+    loadSheet();
+    const std::shared_ptr<const gx::TimelineData> data = menuTimelineData();
+    gx::LogCapture quiet;  // the bitmap texts have no font
+    for (auto _ : state) {
+        gx::Node* root = buildMenuInCode();
+        root->runAction(gx::Timeline::create(data)->clone());
+        benchmark::DoNotOptimize(root);
+        root->stopAllActions();
+        gx::AutoreleasePool::getInstance().drain();
+    }
+}
+BENCHMARK(BM_BuildMenuInCode)->Unit(benchmark::kMicrosecond);
 
 // The part of it spent reading and checking the bytes (done twice per build: tree and timeline).
 void BM_DecodeMenuLayout(benchmark::State& state) {

@@ -1,7 +1,8 @@
 # Reads settings.ini (KEY=VALUE lines, # comments) into the generated header BuildSettings.h,
-# so that no key, id or address of the build is written in source code. A setting that has a
-# fixed form (the server's API key: 32 hexadecimal characters) is checked here, and configure
-# stops with the reason when it does not have that form.
+# so that no key, id or address of the build is written in source code. Values are strings,
+# except SHOW_LOG: true or false, written as a bool, true when the file does not say. A setting
+# that has a fixed form (the server's API key: 32 hexadecimal characters) is checked here, and
+# configure stops with the reason when it does not have that form.
 set(GYROLUME_SETTINGS_FILE "${CMAKE_SOURCE_DIR}/settings.ini" CACHE FILEPATH "Build settings file")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${GYROLUME_SETTINGS_FILE}")
 
@@ -9,6 +10,7 @@ file(STRINGS "${GYROLUME_SETTINGS_FILE}" _lines)
 set(_defines "")
 unset(_api_key)
 unset(_api_key_fault)
+set(_show_log "true")
 foreach(_line IN LISTS _lines)
   if(_line MATCHES "^[ \t]*#" OR NOT _line MATCHES "=")
     continue()
@@ -21,11 +23,18 @@ foreach(_line IN LISTS _lines)
   string(STRIP "${CMAKE_MATCH_2}" _value)
   if(_key STREQUAL "API_KEY")
     set(_api_key "${_value}")
+  elseif(_key STREQUAL "SHOW_LOG")
+    if(NOT _value MATCHES "^(true|false)$")
+      message(FATAL_ERROR "settings: SHOW_LOG must be true or false, not \"${_value}\"")
+    endif()
+    set(_show_log "${_value}")
+    continue()
   endif()
   string(REPLACE "\\" "\\\\" _value "${_value}")
   string(REPLACE "\"" "\\\"" _value "${_value}")
   string(APPEND _defines "#define GYROLUME_SETTING_${_key} \"${_value}\"\n")
 endforeach()
+string(APPEND _defines "#define GYROLUME_SETTING_SHOW_LOG ${_show_log}\n")
 
 # The key itself is never printed: configure logs are kept and shared.
 if(NOT DEFINED _api_key)

@@ -1,6 +1,8 @@
 #include "engine/layout/LayoutLoader.h"
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutBinary.h"
@@ -28,6 +30,40 @@ bool decode(const std::vector<uint8_t>& bytes, const std::string& fileName, Layo
     else
         log("layout: cannot read \"%s\": %s", fileName.c_str(), error.c_str());
     return false;
+}
+
+// A layout decoded once, with its timeline ready to be shared by every timeline made of it.
+struct DecodedLayout {
+    std::vector<uint8_t> bytes;
+    LayoutDocument document;
+    std::shared_ptr<const TimelineData> timeline;
+};
+
+// Layouts decoded before, by their bytes: the game's layout cache hands the same bytes over for
+// every tree it builds, and decoding is most of a build. Only valid layouts are kept, so a bad
+// one is reported each time. Emptied when full, so that endless distinct inputs stay bounded.
+constexpr size_t kMaxDecodedLayouts = 64;
+std::unordered_map<std::string_view, std::unique_ptr<DecodedLayout>>& decodedLayouts() {
+    static std::unordered_map<std::string_view, std::unique_ptr<DecodedLayout>> layouts;
+    return layouts;
+}
+
+std::string_view viewOf(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The decoded layout of the bytes (owned by the cache), or null with one logged line.
+const DecodedLayout* decodeCached(const std::vector<uint8_t>& bytes, const std::string& fileName) {
+    auto& layouts = decodedLayouts();
+    if (auto it = layouts.find(viewOf(bytes)); it != layouts.end()) return it->second.get();
+    auto decoded = std::make_unique<DecodedLayout>();
+    if (!decode(bytes, fileName, &decoded->document)) return nullptr;
+    decoded->bytes = bytes;
+    if (decoded->document.hasTimeline)
+        decoded->timeline = std::make_shared<const TimelineData>(std::move(decoded->document.timeline));
+    if (layouts.size() >= kMaxDecodedLayouts) layouts.clear();
+    const std::string_view key = viewOf(decoded->bytes);
+    return layouts.emplace(key, std::move(decoded)).first->second.get();
 }
 
 std::vector<uint8_t> readFile(const std::string& file) {
@@ -180,24 +216,21 @@ Node* LayoutLoader::buildNode(const LayoutDocument& document) {
 }
 
 Node* LayoutLoader::createNode(const std::vector<uint8_t>& bytes) {
-    LayoutDocument doc;
-    if (!decode(bytes, "", &doc)) return nullptr;
-    return buildNode(doc);
+    const DecodedLayout* decoded = decodeCached(bytes, "");
+    return decoded ? buildNode(decoded->document) : nullptr;
 }
 
 Timeline* LayoutLoader::createTimeline(const std::vector<uint8_t>& bytes, const std::string& fileName) {
-    LayoutDocument doc;
-    if (!decode(bytes, fileName, &doc)) return nullptr;
-    if (!doc.hasTimeline) return nullptr;
-    return Timeline::create(std::make_shared<const TimelineData>(std::move(doc.timeline)));
+    const DecodedLayout* decoded = decodeCached(bytes, fileName);
+    if (!decoded || !decoded->timeline) return nullptr;
+    return Timeline::create(decoded->timeline);
 }
 
 Node* LayoutLoader::createNodeFromFile(const std::string& file) {
     const std::vector<uint8_t> bytes = readFile(file);
     if (bytes.empty()) return nullptr;
-    LayoutDocument doc;
-    if (!decode(bytes, file, &doc)) return nullptr;
-    return buildNode(doc);
+    const DecodedLayout* decoded = decodeCached(bytes, file);
+    return decoded ? buildNode(decoded->document) : nullptr;
 }
 
 Timeline* LayoutLoader::createTimelineFromFile(const std::string& file) {

@@ -3,7 +3,8 @@
 // Every tree built is new and shares no state with another tree built from the same bytes.
 // A buffer that is empty, truncated or corrupt yields null and one logged line ("layout: ...");
 // nothing is ever read past its end. Depends on scene, ui, render and particles; never on
-// the game. Files are read through FileLookup.
+// the game. Files are read through FileLookup. Layouts built from bytes are decoded once and
+// kept (up to 64, by their bytes), so building again from the same bytes only builds.
 //
 // Parts: LayoutDocument.h (the file in memory), LayoutBinary.h (the .csb encoding),
 // LayoutSource.h (the JSON source), Timeline.h (the animation action), this file (building).

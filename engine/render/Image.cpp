@@ -80,6 +80,31 @@ bool statedSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& hei
     return false;
 }
 
+// The surface's pixels as RGBA8 rows without gaps; empty when SDL cannot convert them.
+// True-colour pictures are converted straight into the buffer; a paletted or colour-keyed one
+// goes through a converted surface, which turns its key into transparency.
+std::vector<uint8_t> toRgba(SDL_Surface* decoded) {
+    const int w = decoded->w, h = decoded->h;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    const bool direct = !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && !SDL_HasColorKey(decoded);
+    if (direct && SDL_LockSurface(decoded) == 0) {
+        const int result = SDL_ConvertPixels(w, h, decoded->format->format, decoded->pixels, decoded->pitch,
+                                             SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+        SDL_UnlockSurface(decoded);
+        if (result == 0) return pixels;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return {};
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
 }  // namespace
 
 bool Image::initWithFile(const std::string& path) {
@@ -101,18 +126,9 @@ bool Image::initWithData(const uint8_t* data, size_t size) {
     if (!rw) return false;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);
     if (!decoded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    std::vector<uint8_t> pixels = toRgba(decoded);
+    const int w = decoded->w, h = decoded->h;
     SDL_FreeSurface(decoded);
-    if (!rgba) return false;
-    const int w = rgba->w, h = rgba->h;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return initWithRGBA(std::move(pixels), w, h);
 }
 

@@ -64,6 +64,17 @@ bool texturesAcrossAxes(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vert
     return std::abs(m01) + std::abs(m10) > std::abs(m00) + std::abs(m11);
 }
 
+// True when drawing the picture "over" the frame gives exactly what copying it gives: an opaque
+// picture, opaque vertex colours and a source-over blend. Copying skips the blending, most of the
+// pixel cost of a full-screen background under a software rasteriser.
+bool drawsAsCopy(const Texture* texture, const Vertex* vertices, int vertexCount, const BlendFunc& blend) {
+    if (!texture || !texture->isOpaque()) return false;
+    if (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED) return false;
+    for (int i = 0; i < vertexCount; ++i)
+        if (vertices[i].color.a != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 SdlRenderTarget::~SdlRenderTarget() { releaseRenderer(); }
@@ -245,8 +256,12 @@ void SdlRenderTarget::drawTriangles(Texture* texture, const Vertex* vertices, in
     }
     SDL_Texture* handle = texture ? uploadedHandle(texture) : _white;
     if (!handle) return;
-    bool premultiplyVertices = false;
-    if (!applyBlend(handle, blend, premultiplyVertices)) return;
+    bool premultiplyVertices = _premultiplied;
+    if (drawsAsCopy(texture, vertices, vertexCount, blend)) {
+        if (SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE) != 0) return;
+    } else if (!applyBlend(handle, blend, premultiplyVertices)) {
+        return;
+    }
     _scratch.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];

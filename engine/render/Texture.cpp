@@ -4,20 +4,31 @@
 
 namespace gx {
 
-Texture* Texture::createWithImage(const Image& image, const std::string& path) {
-    return gx::create<Texture>(image, path);
+namespace {
+
+bool everyPixelOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
 }
 
-bool Texture::init(const Image& image, const std::string& path) {
+}  // namespace
+
+Texture* Texture::createWithImage(Image image, const std::string& path) {
+    return gx::create<Texture>(std::move(image), path);
+}
+
+bool Texture::init(Image image, const std::string& path) {
     _path = path;
-    return updateWithImage(image);
+    return updateWithImage(std::move(image));
 }
 
-bool Texture::updateWithImage(const Image& image) {
+bool Texture::updateWithImage(Image image) {
     if (image.isEmpty()) return false;
-    _pixels = image.getPixels();
     _width = image.getWidth();
     _height = image.getHeight();
+    _pixels = std::move(image.getPixels());
+    _opaque = everyPixelOpaque(_pixels);
     ++_generation;
     return true;
 }

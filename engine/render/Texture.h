@@ -16,10 +16,11 @@ class Image;
 
 class Texture : public Ref {
 public:
-    // A new texture holding a copy of the picture, autoreleased; null for an empty image.
-    // `path` names where it came from ("" for generated pictures such as text).
-    static Texture* createWithImage(const Image& image, const std::string& path);
-    bool init(const Image& image, const std::string& path);
+    // A new texture holding the picture, autoreleased; null for an empty image. Pass the image
+    // with std::move to hand its pixels over without a copy. `path` names where it came from
+    // ("" for generated pictures such as text).
+    static Texture* createWithImage(Image image, const std::string& path);
+    bool init(Image image, const std::string& path);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -29,8 +30,11 @@ public:
 
     // Straight-alpha RGBA8 pixels, rows top to bottom.
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
-    // Replaces the picture (reload); false, nothing changed, for an empty image.
-    bool updateWithImage(const Image& image);
+    // Replaces the picture (reload), taking the image's pixels; false, nothing changed, for an
+    // empty image.
+    bool updateWithImage(Image image);
+    // True when every pixel is fully opaque, so that drawing it "over" needs no blending.
+    bool isOpaque() const { return _opaque; }
     // Grows by one each time the pixels change, so that renderers know to upload again.
     unsigned getGeneration() const { return _generation; }
 
@@ -40,6 +44,7 @@ private:
     int _height = 0;
     std::string _path;
     unsigned _generation = 1;
+    bool _opaque = false;
 };
 
 }  // namespace gx

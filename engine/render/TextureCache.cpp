@@ -1,6 +1,10 @@
 #include "engine/render/TextureCache.h"
 
+#include <chrono>
+#include <utility>
+
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 
@@ -11,11 +15,20 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+TextureCache::~TextureCache() { dropPreloads(); }
+
 std::string TextureCache::keyFor(const std::string& file) const {
     return FileLookup::getInstance().fullPathForFilename(file);
 }
 
+Texture* TextureCache::findCached(const std::string& file) const {
+    auto it = _textures.find(file);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
+    // Sprite frames name their page by its full path, the cache's key: found without a lookup.
+    if (Texture* cached = findCached(file)) return cached;
     const std::string key = keyFor(file);
     if (key.empty()) {
         log("texture: \"%s\" is missing", file.c_str());
@@ -23,17 +36,71 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
+    // A preload that has finished is taken; one still queued is not waited for (the worker may
+    // have a long list before it): decoding here costs no more than the wait would.
+    if (auto pending = _pending.find(key); pending != _pending.end()) {
+        const bool ready = pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        Image decoded = ready ? pending->second.get() : Image();
+        _pending.erase(pending);
+        if (ready) return addDecoded(key, std::move(decoded));
+    }
     Image image;
-    if (!image.initWithFile(key)) {
+    image.initWithFile(key);
+    return addDecoded(key, std::move(image));
+}
+
+Texture* TextureCache::addDecoded(const std::string& key, Image image) {
+    if (image.isEmpty()) {
         log("texture: \"%s\" cannot be decoded", key.c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createWithImage(image, key);
+    Texture* texture = Texture::createWithImage(std::move(image), key);
     _textures.emplace(key, texture);
     return texture;
 }
 
+void TextureCache::preloadImages(const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, std::promise<Image>>> jobs;
+    for (const std::string& file : files) {
+        std::string key = keyFor(file);
+        if (key.empty() || _textures.count(key) || _pending.count(key)) continue;
+        std::promise<Image> decoded;
+        _pending.emplace(key, decoded.get_future());
+        jobs.emplace_back(std::move(key), std::move(decoded));
+    }
+    if (jobs.empty()) return;
+    // The worker reads by full path, so it never touches the lookup's state.
+    _workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
+        for (auto& [path, decoded] : jobs) {
+            Image image;
+            std::vector<uint8_t> bytes;
+            if (readWholeFile(path, bytes)) image.initWithData(bytes.data(), bytes.size());
+            decoded.set_value(std::move(image));
+        }
+    }));
+}
+
+void TextureCache::addPreloadedImages() {
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        addDecoded(it->first, it->second.get());
+        it = _pending.erase(it);
+    }
+    std::erase_if(_workers, [](const std::future<void>& worker) {
+        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
+void TextureCache::dropPreloads() {
+    _pending.clear();
+    _workers.clear();  // waits for each worker to finish its list
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
+    if (Texture* cached = findCached(file)) return cached;
     auto it = _textures.find(keyFor(file));
     return it == _textures.end() ? nullptr : it->second.get();
 }
@@ -42,6 +109,7 @@ void TextureCache::removeTexture(const std::string& file) {
     const std::string key = keyFor(file);
     if (!key.empty()) {
         _textures.erase(key);
+        _pending.erase(key);
         return;
     }
     // The file may be gone since it was loaded: match the name against the cached paths.
@@ -59,16 +127,21 @@ void TextureCache::removeTexture(const std::string& file) {
 
 void TextureCache::reloadTexture(const std::string& file) {
     const std::string key = keyFor(file);
+    // A decode under way may have read the file before it changed.
+    if (!key.empty()) _pending.erase(key);
     auto it = key.empty() ? _textures.end() : _textures.find(key);
     if (it == _textures.end()) {
         addImage(file);
         return;
     }
     Image image;
-    if (!image.initWithFile(key) || !it->second->updateWithImage(image))
+    if (!image.initWithFile(key) || !it->second->updateWithImage(std::move(image)))
         log("texture: cannot reload \"%s\"; keeping the old picture", key.c_str());
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    dropPreloads();
+    _textures.clear();
+}
 
 }  // namespace gx

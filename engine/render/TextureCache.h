@@ -1,11 +1,16 @@
 // TextureCache: the pictures loaded from files, each decoded once and kept by its full path
-// until removed. Depends on Image, Texture and FileLookup. Engine thread only.
+// until removed. Depends on Image, Texture and FileLookup. Engine thread only, except that
+// preloadImages decodes on a worker thread of its own: the worker only reads the files and
+// decodes them; every texture is made and cached on the engine thread.
 #pragma once
 
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
 namespace gx {
@@ -15,9 +20,17 @@ public:
     static TextureCache& getInstance();
 
     // The texture of the file (looked up with FileLookup), decoded on first use and cached by
-    // its full path; the cache holds it. Null and one logged line ("texture: ...") when the
-    // file is missing or cannot be decoded.
+    // its full path; the cache holds it. A name that is a cached full path is answered without
+    // asking the disk. Null and one logged line ("texture: ...") when the file is missing or
+    // cannot be decoded.
     Texture* addImage(const std::string& file);
+    // Starts decoding the files (looked up now) on one worker thread, in order, so that a later
+    // addImage finds them decoded (one asked for before the worker is done with it is decoded
+    // by addImage itself, never waited for). Names that are missing, cached or already under way are
+    // skipped without a word; a later addImage reports them as usual.
+    void preloadImages(const std::vector<std::string>& files);
+    // Caches the pictures the worker has finished by now, without waiting (once a frame).
+    void addPreloadedImages();
     // The cached texture of the file, or null when it was not loaded; never loads.
     Texture* getTextureForKey(const std::string& file) const;
     // Drops the cache's reference; nodes showing the texture keep theirs.
@@ -30,9 +43,19 @@ public:
 
 private:
     TextureCache() = default;
+    ~TextureCache();
     std::string keyFor(const std::string& file) const;
+    // The texture cached under exactly this full path, or null.
+    Texture* findCached(const std::string& file) const;
+    // Caches the decoded picture of the key (null and one line when it failed).
+    Texture* addDecoded(const std::string& key, Image image);
+    // Forgets the pictures under way, waiting for the workers to finish.
+    void dropPreloads();
 
     std::unordered_map<std::string, RefPtr<Texture>> _textures;
+    // Pictures a worker is decoding, by full path.
+    std::unordered_map<std::string, std::future<Image>> _pending;
+    std::vector<std::future<void>> _workers;
 };
 
 }  // namespace gx

@@ -23,7 +23,7 @@ const std::string ADMOB_NATIVE_ID = "";
 const std::string MOPUB_BANNER_ID = "";
 const std::string MOPUB_INTERSTITIAL_ID = "";
 const std::string MOPUB_REWARD_AD_ID = "";
-const bool SHOW_LOG = true;
+const bool SHOW_LOG = GYROLUME_SETTING_SHOW_LOG;
 
 const std::string SERVER_BASE_URL = GYROLUME_SETTING_SERVER_BASE_URL;
 const std::string API_KEY = GYROLUME_SETTING_API_KEY;

@@ -1,5 +1,8 @@
 #include "scenes/LayerWelcome.h"
 
+#include <string>
+#include <vector>
+
 #include "bridge/NDKHelper.h"
 #include "bridge/Tuklog.h"
 #include "dialogs/LayerStore.h"
@@ -25,6 +28,13 @@ constexpr const char* kLogoTexture = "res/res_logo.png";
 constexpr const char* kLogoLayout = "cos/layer_welcome_logo.csb";
 constexpr int kLogoTag = 1;
 constexpr float kWaitCap = 10.f;
+// The pages and pictures that the menu, both modes, the store and every dialog draw: decoded
+// while the welcome scene waits, so that opening those screens later decodes nothing. The
+// fonts first (the host's overlays may write text at once), then in the order the screens come.
+const std::vector<std::string> kPicturesAhead = {
+    "fonts/plain.png",      "fonts/gold.png",     "fonts/score.png", "res/bg_menu.png",
+    "res/game.png",         "res/spinners.png",   "res/spinners_big.png", "tukgame/tukgame.png",
+    "res/panels.png",       "res/bg_game.png"};
 
 }  // namespace
 
@@ -47,6 +57,7 @@ bool LayerWelcome::init() {
     addLogo();
     addLoadingIndicator();
     scheduleUpdate();
+    gx::TextureCache::getInstance().preloadImages(kPicturesAhead);
     TukGame::getInstance()->requestData();
     TukAdsManager::getInstance()->loadRewardAd("");
     runAction(gx::Sequence::create(gx::DelayTime::create(0.5f),
@@ -78,6 +89,7 @@ void LayerWelcome::runSocialCheck() {
 
 void LayerWelcome::update(float dt) {
     elapsedTime += dt;
+    gx::TextureCache::getInstance().addPreloadedImages();
     bool mayLeave = elapsedTime > kWaitCap || (TukReruRoveru::getInstance()->isLoadedComplete() && ready);
     if (!mayLeave) return;
     animationChangeScene();

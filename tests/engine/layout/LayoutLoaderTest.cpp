@@ -315,6 +315,40 @@ TEST_F(Loader, RefusesEveryKindOfBrokenBufferWithOneLine) {
     }
 }
 
+// Decoded layouts are kept by their bytes: a tree built again must follow the bytes it is given,
+// not a freed buffer or another layout of the same length, and a bad buffer is reported each time.
+TEST_F(Loader, BuildingAgainFollowsTheBytesGivenNow) {
+    auto barLayout = [](int percent) {
+        return gxtest::compileOrFail(R"({"layout": 1, "root": {"kind": "Node", "children": [
+          {"kind": "LoadingBar", "name": "bar", "percent": )" + std::to_string(percent) + R"(}]},
+          "timeline": {"duration": 10, "tracks": [{"node": "bar", "property": "opacity",
+            "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 255}]}]}})");
+    };
+    auto percentOf = [](gx::Node* root) { return static_cast<gx::LoadingBar*>(root->getChildByName("bar"))->getPercent(); };
+    {
+        const std::vector<uint8_t> first = barLayout(40);
+        gx::RefPtr<gx::Node> root = gx::LayoutLoader::createNode(first);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(percentOf(root.get()), 40);
+    }
+    const std::vector<uint8_t> second = barLayout(41);
+    ASSERT_EQ(second.size(), barLayout(40).size());
+    gx::RefPtr<gx::Node> root = gx::LayoutLoader::createNode(second);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(percentOf(root.get()), 41);
+    gx::RefPtr<gx::Timeline> timeline = gx::LayoutLoader::createTimeline(barLayout(40), "bar.csb");
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->getDuration(), 10);
+
+    std::vector<uint8_t> broken = second;
+    broken.resize(broken.size() / 2);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        gx::LogCapture log;
+        EXPECT_EQ(gx::LayoutLoader::createNode(broken), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u) << attempt;
+    }
+}
+
 TEST_F(Loader, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
     std::vector<std::vector<uint8_t>> files = {bytes};
     // The game's own main menu too, when the resources have it.

@@ -177,16 +177,22 @@ TEST_P(DrawPixelTest, BlendFunctionsCombineWithWhatIsBelow) {
     struct Case {
         const char* name;
         gx::BlendFunc blend;
-        uint8_t alpha;  // of the red picture
-        Range r, g, b;  // over blue
+        uint8_t alpha;    // of the red picture
+        uint8_t opacity;  // of the sprite
+        Range r, g, b;    // over blue
     };
     const Case cases[] = {
-        {"premultiplied, half alpha", gx::BlendFunc::ALPHA_PREMULTIPLIED, 128, {125, 131}, {0, 3}, {124, 130}},
-        {"straight, half alpha", gx::BlendFunc::ALPHA_NON_PREMULTIPLIED, 128, {125, 131}, {0, 3}, {124, 130}},
-        {"additive, opaque", gx::BlendFunc::ADDITIVE, 255, {252, 255}, {0, 3}, {252, 255}},
-        {"additive, half alpha", gx::BlendFunc::ADDITIVE, 128, {100, 131}, {0, 3}, {252, 255}},
+        {"premultiplied, half alpha", gx::BlendFunc::ALPHA_PREMULTIPLIED, 128, 255, {125, 131}, {0, 3}, {124, 130}},
+        {"straight, half alpha", gx::BlendFunc::ALPHA_NON_PREMULTIPLIED, 128, 255, {125, 131}, {0, 3}, {124, 130}},
+        // An opaque picture covers what is below, unless the sprite itself is faded.
+        {"premultiplied, opaque", gx::BlendFunc::ALPHA_PREMULTIPLIED, 255, 255, {252, 255}, {0, 3}, {0, 3}},
+        {"straight, opaque", gx::BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, 255, {252, 255}, {0, 3}, {0, 3}},
+        {"premultiplied, opaque at half opacity", gx::BlendFunc::ALPHA_PREMULTIPLIED, 255, 128, {125, 131}, {0, 3},
+         {124, 130}},
+        {"additive, opaque", gx::BlendFunc::ADDITIVE, 255, 255, {252, 255}, {0, 3}, {252, 255}},
+        {"additive, half alpha", gx::BlendFunc::ADDITIVE, 128, 255, {100, 131}, {0, 3}, {252, 255}},
         // Disabled blending replaces the target: no blue shows through.
-        {"disable, half alpha", gx::BlendFunc::DISABLE, 128, {120, 255}, {0, 3}, {0, 3}},
+        {"disable, half alpha", gx::BlendFunc::DISABLE, 128, 255, {120, 255}, {0, 3}, {0, 3}},
     };
     gx::Scene* scene = start();
     scene->addChild(gx::ColorLayer::create(kBlue));
@@ -194,6 +200,7 @@ TEST_P(DrawPixelTest, BlendFunctionsCombineWithWhatIsBelow) {
         gx::Sprite* sprite = solidSprite("red.png", 40, 40, {255, 0, 0, c.alpha}, {100, 200});
         gx::TextureCache::getInstance().reloadTexture("red.png");
         sprite->setBlendFunc(c.blend);
+        sprite->setOpacity(c.opacity);
         scene->addChild(sprite);
         gxtest::runFrames(1);
         const Color4 p = pixel(100, 440);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -143,6 +145,10 @@ TEST_F(ImageTest, CacheKeepsOneTexturePerFile) {
     EXPECT_EQ(cache.addImage(file("a.png")), texture);
     EXPECT_EQ(cache.getTextureForKey("a.png"), texture);
     EXPECT_EQ(cache.getTextureCount(), 1u);
+    // A cached full path is answered from the cache alone, without asking the disk.
+    std::filesystem::remove(file("a.png"));
+    EXPECT_EQ(cache.addImage(file("a.png")), texture);
+    EXPECT_EQ(cache.getTextureForKey(file("a.png")), texture);
 }
 
 TEST_F(ImageTest, CacheRemoveAndReload) {
@@ -189,6 +195,49 @@ TEST_F(ImageTest, CacheReportsMissingAndUndecodableFilesOnce) {
     cache.reloadTexture("ok.png");
     EXPECT_EQ(capture.lines().size(), 1u);
     EXPECT_EQ(texture->getPixels()[0], 1);
+}
+
+// Preloading decodes on a worker, but what the cache then holds, and what it says about files
+// that fail, are the same as for a plain addImage.
+TEST_F(ImageTest, PreloadedPicturesAreTheSameAsLoadedOnes) {
+    gxtest::writeSolid(file("a.png"), 4, 2, {10, 20, 30, 255});
+    gxtest::writeSolid(file("b.png"), 2, 2, {40, 50, 60, 128});
+    gxtest::writeText(file("broken.png"), "this is not a PNG");
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    {
+        gx::LogCapture capture;
+        cache.preloadImages({"a.png", "missing.png", "broken.png", "b.png", "a.png"});
+        EXPECT_TRUE(capture.lines().empty());
+    }
+    // Asked for at once: decoded here or taken from the worker, the same picture either way.
+    gx::Texture* b = cache.addImage("b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getPixels()[3], 128);
+    EXPECT_FALSE(b->isOpaque());
+    for (int wait = 0; wait < 500 && cache.getTextureCount() < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        cache.addPreloadedImages();
+    }
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+    gx::Texture* a = cache.getTextureForKey("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 4);
+    EXPECT_EQ(a->getPixels()[0], 10);
+    EXPECT_TRUE(a->isOpaque());
+    EXPECT_EQ(cache.addImage("a.png"), a);
+    for (const char* name : {"missing.png", "broken.png"}) {
+        gx::LogCapture capture;
+        EXPECT_EQ(cache.addImage(name), nullptr) << name;
+        EXPECT_EQ(capture.lines().size(), 1u) << name;
+    }
+    // A file changed while it was being decoded is read again by a reload.
+    cache.preloadImages({"c.png"});
+    gxtest::writeSolid(file("c.png"), 2, 2, {1, 2, 3, 255});
+    cache.preloadImages({"c.png"});
+    gxtest::writeSolid(file("c.png"), 2, 2, {7, 8, 9, 255});
+    cache.reloadTexture("c.png");
+    ASSERT_NE(cache.getTextureForKey("c.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("c.png")->getPixels()[0], 7);
 }
 
 }  // namespace
