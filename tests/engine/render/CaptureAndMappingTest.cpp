@@ -39,7 +39,7 @@ TEST(LetterboxTest, OnAHighDpiDisplayTheFrameFitsTheDrawableAndIsPlacedInWindowU
         {{720, 960}, {720, 960}, {0, 0, 720, 960}},            // no high DPI
         {{1440, 1920}, {720, 960}, {0, 0, 720, 960}},          // twice the pixels, the same place
         {{2000, 1000}, {1000, 500}, {312.5f, 0, 375, 500}},    // bars left and right
-        {{1500, 3000}, {1000, 2000}, {0, 500, 1000, 1000 * 960.f / 720}},  // 1.5 pixels a unit
+        {{1500, 3000}, {1000, 2000}, {0, 1000 / 3.f, 1000, 4000 / 3.f}},  // 1.5 pixels a unit, bars above and below
         {{0, 0}, {720, 960}, {}},                              // no drawable yet
         {{720, 960}, {0, 0}, {}},                              // a minimised window
     };
