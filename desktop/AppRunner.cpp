@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "desktop/DesktopLog.h"
+#include "desktop/FrameClock.h"
 #include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/WindowInput.h"
@@ -34,9 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kHeadlessFrameSeconds = 1.f / 60;
-// A windowed frame longer than this (a stall, a debugger) counts as this long.
-constexpr float kMaxFrameSeconds = 0.25f;
+// Every application frame, headless or windowed, is one step of this length.
+constexpr float kStepSeconds = 1.f / FrameClock::kStepsPerSecond;
 
 using Clock = std::chrono::steady_clock;
 
@@ -171,7 +170,8 @@ bool AppRunner::checkOutputFiles() {
 bool AppRunner::openWindow() {
     auto* director = gx::Director::getInstance();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    _window = gx::SdlWindowRenderer::create(*director->getView(), resourcesFolder() + "desktop/gyrolume.png");
+    _window = gx::SdlWindowRenderer::create(*director->getView(), resourcesFolder() + "desktop/gyrolume.png",
+                                            _options.window);
     if (!_window) return refuse(1, "the window could not be opened: try --headless");
     director->setRenderer(_window.get());
     WindowInput::Hooks hooks;
@@ -186,48 +186,78 @@ bool AppRunner::openWindow() {
 }
 
 void AppRunner::loop() {
-    auto* director = gx::Director::getInstance();
     ScriptPlayer player(_script, _touch,
                         {[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
                          [](const std::string& path) { return gx::captureScreen(path); },
                          [this] { if (_window) _window->toggleFullscreen(); }});
-    Clock::time_point previousStart = Clock::now();
-    for (unsigned frame = 1;; ++frame) {
-        if (_options.frames && frame > *_options.frames) break;
-        if (!_options.frames && _options.headless && player.isFinished()) break;
+    if (_options.headless)
+        runHeadless(player);
+    else
+        runWindowed(player);
+    if (!_frameTimes.finish()) ++_failures;
+    _failures += player.failures();
+}
+
+bool AppRunner::isPastLastFrame(unsigned frame, const ScriptPlayer& player) const {
+    if (_options.frames) return frame > *_options.frames;
+    return _options.headless && player.isFinished();
+}
+
+void AppRunner::step(ScriptPlayer& player, unsigned frame) {
+    auto* director = gx::Director::getInstance();
+    director->setAppFrame(frame);
+    player.beforeFrame(frame);
+    _host->update(kStepSeconds);
+    director->mainLoop(kStepSeconds);
+    player.afterFrame(frame);
+}
+
+void AppRunner::runHeadless(ScriptPlayer& player) {
+    auto* director = gx::Director::getInstance();
+    for (unsigned frame = 1; !isPastLastFrame(frame, player); ++frame) {
         _frameTimes.frameStarted();
-        director->setAppFrame(frame);
         const Clock::time_point start = Clock::now();
-        float dt = kHeadlessFrameSeconds;
-        if (!_options.headless) {
-            if (!pollWindowEvents()) break;
-            dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(start - previousStart).count());
-            previousStart = start;
-        }
-        const bool picture = _options.headless && player.takesScreenshotAt(frame);
+        const bool picture = player.takesScreenshotAt(frame);
         if (picture) {
             if (!_offscreen) _offscreen = std::make_unique<gx::OffscreenRenderer>(director->getView()->getFrameSize());
             director->setRenderer(_offscreen.get());
         }
-        player.beforeFrame(frame);
-        _host->update(dt);
-        director->mainLoop(dt);
-        player.afterFrame(frame);
+        step(player, frame);
         if (picture) director->setRenderer(_nullRenderer.get());
-        // Vsync paces the window's frames where the display has it (the present waits); this
-        // keeps a frame from running short where it does not (software rendering, a virtual
-        // display, a minimised window). Measured from the frame's own start, it never adds to a
-        // frame that the present already made long enough, so it cannot drift against vsync.
-        // A headless run paces itself too while an HTTP transfer is under way: its frames would
+        // A headless run paces itself while an HTTP transfer is under way: its frames would
         // otherwise outrun the network by a thousand times, and an answer that takes 0.1 s would
         // land after the game had long given up waiting for it.
-        if (!_options.headless || gx::HttpClient::getInstance().isTransferring()) {
+        if (gx::HttpClient::getInstance().isTransferring()) {
             const std::chrono::duration<double> interval(director->getAnimationInterval());
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval));
         }
     }
-    if (!_frameTimes.finish()) ++_failures;
-    _failures += player.failures();
+}
+
+void AppRunner::runWindowed(ScriptPlayer& player) {
+    auto* director = gx::Director::getInstance();
+    FrameClock clock;
+    unsigned frame = 1;
+    while (!isPastLastFrame(frame, player)) {
+        // Where vsync paces the presents they wait for the display; where it does not (software
+        // rendering, a virtual display, a minimised window) this wait keeps the loop from
+        // spinning. Window events wait in SDL's queue meanwhile, for the next step.
+        const unsigned steps = clock.stepsDue();
+        if (steps == 0) {
+            std::this_thread::sleep_for(clock.untilNextStep());
+            continue;
+        }
+        _frameTimes.frameStarted();
+        if (!pollWindowEvents()) return;
+        // One picture for the present, of its last step; a step whose screenshot the script
+        // takes is drawn too.
+        for (unsigned i = 0; i < steps && !isPastLastFrame(frame, player); ++i, ++frame) {
+            const bool drawn = i + 1 == steps || isPastLastFrame(frame + 1, player) || player.takesScreenshotAt(frame);
+            director->setRenderer(drawn ? _window.get() : nullptr);
+            step(player, frame);
+        }
+        director->setRenderer(_window.get());
+    }
 }
 
 bool AppRunner::pollWindowEvents() {

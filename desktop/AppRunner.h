@@ -2,10 +2,11 @@
 // asks (resources, writable folder, seed, audio back end and log, configuration server, the
 // desktop host with its overlays), hands control to the application object, then runs frames:
 // window events or the input script, the host's step, the director's frame, the script's
-// screenshots and dumps. Headless, every frame is exactly 1/60 s and is drawn in pixels only when
-// a screenshot needs it; windowed, frames follow the display (vsync'd, else paced to the frame
-// interval), the mouse or a finger is the touch, and the window going away (WindowInput) sends
-// the application to the background. On exit it cancels HTTP requests, shuts the audio down and
+// screenshots and dumps. Every application frame is one step of exactly 1/60 s. Headless, a step
+// is run per loop and drawn in pixels only when a screenshot needs it; windowed, real time sets
+// how many steps each present carries (FrameClock), the present shows the last of them, the mouse
+// or a finger is the touch, and the window going away (WindowInput) sends the application to the
+// background. On exit it cancels HTTP requests, shuts the audio down and
 // drains the engine.
 #pragma once
 
@@ -24,6 +25,7 @@ namespace gx {
 class Renderer;
 class SdlWindowRenderer;
 }  // namespace gx
+class ScriptPlayer;
 class WindowInput;
 class DesktopLog;
 
@@ -50,6 +52,11 @@ private:
     // Logs the cause of a failed start ("gyrolume: ..."), keeps its exit status; false.
     bool refuse(int status, const std::string& cause);
     void loop();
+    void runHeadless(ScriptPlayer& player);
+    void runWindowed(ScriptPlayer& player);
+    // One application frame: the script's input, the host, the director, the script's output.
+    void step(ScriptPlayer& player, unsigned frame);
+    bool isPastLastFrame(unsigned frame, const ScriptPlayer& player) const;
     // False when the window was closed.
     bool pollWindowEvents();
     void setBackground(Cause cause, bool on);

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Frames and frame sides beyond these are surely mistakes.
+// Frames and frame or window sides beyond these are surely mistakes.
 constexpr uint64_t kMaxFrames = 100'000'000;
 constexpr int kMaxFrameSide = 16384;
 
@@ -20,7 +20,8 @@ bool parseNumber(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool parseFrame(std::string_view text, gx::Size& out) {
+// WxH in whole pixels, each side from 1.
+bool parseSize(std::string_view text, gx::Size& out) {
     const size_t x = text.find('x');
     int w = 0, h = 0;
     if (x == std::string_view::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h))
@@ -63,8 +64,12 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
         o.frames = static_cast<unsigned>(n);
     } else if (name == "--frame") {
         gx::Size size;
-        if (!parseFrame(value, size)) return "--frame takes WxH in pixels, for example 720x960";
+        if (!parseSize(value, size)) return "--frame takes WxH in pixels, for example 720x960";
         o.frame = size;
+    } else if (name == "--window") {
+        gx::Size size;
+        if (!parseSize(value, size)) return "--window takes WxH in screen pixels, for example 540x720";
+        o.window = size;
     } else if (name == "--data-dir") {
         if (value.empty()) return "--data-dir takes a folder";
         // Absolute, so that files saved there are never looked up through the resource search
@@ -99,8 +104,9 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
 }
 
 bool takesValue(const std::string& name) {
-    static const char* const kNames[] = {"--frames",        "--frame",     "--data-dir", "--seed", "--input",
-                                         "--config-server", "--audio-log", "--frame-times", "--scene"};
+    static const char* const kNames[] = {"--frames",    "--frame",           "--window",    "--data-dir",
+                                         "--seed",      "--input",           "--config-server", "--audio-log",
+                                         "--frame-times", "--scene"};
     for (const char* n : kNames)
         if (name == n) return true;
     return host::HostOptions::isHostOption(name);
@@ -157,6 +163,8 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --frames N             run N frames, then exit with status 0\n"
            "  --frame WxH            the device's frame in pixels (default 720x960); the window is\n"
            "                         scaled down to fit the screen\n"
+           "  --window WxH           the window's first size in screen pixels (default: the frame\n"
+           "                         scaled down to fit the screen)\n"
            "  --data-dir DIR         the writable folder (stored settings, downloads, leaderboard);\n"
            "                         default $XDG_DATA_HOME/gyrolume/, else ~/.local/share/gyrolume/\n"
            "  --seed N               seed of the random source (headless runs are seeded even without)\n"

@@ -22,6 +22,8 @@ struct RunOptions {
     std::optional<unsigned> frames;
     // The device's frame in pixels; none: the launch sequence's own frame.
     std::optional<gx::Size> frame;
+    // The window's first size in screen pixels; none: the frame scaled to fit the desktop.
+    std::optional<gx::Size> window;
     std::string dataDir;
     std::optional<uint64_t> seed;
     std::string inputFile;

@@ -9,7 +9,22 @@
 
 namespace gx {
 
-std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, const std::string& iconPath) {
+namespace {
+
+// The frame scaled down (never up) to fit the desktop's usable area, keeping the aspect.
+Size fittedWindowSize(Size frame) {
+    float scale = 1.f;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && frame.width > 0 &&
+        frame.height > 0)
+        scale = std::min({1.f, usable.w / frame.width, usable.h / frame.height});
+    return Size(frame.width * scale, frame.height * scale);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, const std::string& iconPath,
+                                                             std::optional<Size> windowSize) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("render: cannot start SDL video: %s", SDL_GetError());
         return nullptr;
@@ -21,16 +36,11 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, c
     (void)glLoaded;
     std::unique_ptr<SdlWindowRenderer> self(new SdlWindowRenderer());
     const Size frame = view.getFrameSize();
-    // The frame scaled down (never up) to fit the desktop's usable area, keeping the aspect.
-    float scale = 1.f;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && frame.width > 0 &&
-        frame.height > 0)
-        scale = std::min({1.f, usable.w / frame.width, usable.h / frame.height});
-    const int w = std::max(1, static_cast<int>(frame.width * scale));
-    const int h = std::max(1, static_cast<int>(frame.height * scale));
+    const Size size = windowSize ? *windowSize : fittedWindowSize(frame);
+    const int w = std::max(1, static_cast<int>(size.width));
+    const int h = std::max(1, static_cast<int>(size.height));
     self->_window = SDL_CreateWindow(view.getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!self->_window) {
         log("render: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         return nullptr;
@@ -89,7 +99,20 @@ Size SdlWindowRenderer::getWindowSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-Rect SdlWindowRenderer::getFrameRectInWindow() const { return fitFrameInWindow(_framePixels, getWindowSize()); }
+Size SdlWindowRenderer::getDrawableSize() const {
+    if (!_renderer) return {};
+    // SDL gives the bound target's size instead of the window's while a target is bound.
+    SDL_Texture* bound = SDL_GetRenderTarget(_renderer);
+    if (bound) SDL_SetRenderTarget(_renderer, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (bound) SDL_SetRenderTarget(_renderer, bound);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Rect SdlWindowRenderer::getFrameRectInWindow() const {
+    return frameRectInWindow(_framePixels, getDrawableSize(), getWindowSize());
+}
 
 void SdlWindowRenderer::toggleFullscreen() {
     if (!_window) return;
@@ -102,15 +125,24 @@ bool SdlWindowRenderer::isFullscreen() const {
 }
 
 void SdlWindowRenderer::presentTarget() {
+    // The window's own output size only reads true once the frame's target is unbound.
+    SDL_SetRenderTarget(_renderer, nullptr);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_renderer, &outW, &outH);
     const Rect fit = fitFrameInWindow(_framePixels, Size(static_cast<float>(outW), static_cast<float>(outH)));
-    SDL_SetRenderTarget(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     const SDL_FRect dst{fit.origin.x, fit.origin.y, fit.size.width, fit.size.height};
     SDL_RenderCopyF(_renderer, _target, nullptr, &dst);
     SDL_RenderPresent(_renderer);
+}
+
+Rect frameRectInWindow(Size framePixels, Size drawable, Size window) {
+    const Rect fit = fitFrameInWindow(framePixels, drawable);
+    if (fit.size.width <= 0 || window.width <= 0 || window.height <= 0) return {};
+    const float sx = window.width / drawable.width;
+    const float sy = window.height / drawable.height;
+    return {fit.origin.x * sx, fit.origin.y * sy, fit.size.width * sx, fit.size.height * sy};
 }
 
 std::optional<Point> windowPixelToFrame(const Rect& frameRect, Size framePixels, Point windowPixel) {

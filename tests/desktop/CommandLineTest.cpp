@@ -38,6 +38,8 @@ TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
          [](const RunOptions& o) { return o.headless && o.host.headless && o.frames == 60u; }},
         {"--frames=5 --headless", [](const RunOptions& o) { return o.headless && o.frames == 5u; }},
         {"--frame 1536x2048", [](const RunOptions& o) { return o.frame == gx::Size(1536, 2048); }},
+        {"--window=540x720 --frame 1080x1920",
+         [](const RunOptions& o) { return o.window == gx::Size(540, 720) && o.frame == gx::Size(1080, 1920); }},
         {"--data-dir saves/../saves", [](const RunOptions& o) { return o.dataDir == (std::filesystem::current_path() / "saves").string(); }},
         {"--data-dir /tmp/gy --input s.txt --audio-log a.log",
          [](const RunOptions& o) { return o.dataDir == "/tmp/gy" && o.inputFile == "s.txt" && o.audioLog == "a.log"; }},
@@ -74,7 +76,7 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
 TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
     const std::string help = CommandLine::help("/opt/r/");
     for (const char* word :
-         {"--headless", "--frames N", "--frame WxH", "--data-dir DIR", "--seed N", "--input FILE",
+         {"--headless", "--frames N", "--frame WxH", "--window WxH", "--data-dir DIR", "--seed N", "--input FILE",
           "--config-server URL", "--bridge-log FILE", "--audio-log FILE", "--frame-times FILE", "--scene NAME",
           "welcome", "menu", "colormatch", "freespin", "--host-ads", "--host-reward", "--host-installed", "--help",
           "--version", "tap X Y", "tap-node NAME", "press X Y", "move X Y", "release X Y", "swipe X1 Y1 X2 Y2 N",
@@ -101,6 +103,10 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
         {"--frame 720x", "--frame takes WxH"},
         {"--frame 720x960x2", "--frame takes WxH"},
         {"--frame 99999x100", "--frame takes WxH"},
+        {"--window 640", "--window takes WxH"},
+        {"--window 0x480", "--window takes WxH"},
+        {"--window 640x-480", "--window takes WxH"},
+        {"--window 640x99999", "--window takes WxH"},
         {"--seed -3", "--seed takes"},
         {"--seed 18446744073709551616", "--seed takes"},
         {"--data-dir=", "--data-dir takes a folder"},

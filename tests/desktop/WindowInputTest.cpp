@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/TouchListener.h"
+#include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 
@@ -115,6 +116,17 @@ TEST_F(WindowInputTest, TheMouseIsTheTouchInTheFrameAndNothingInTheBars) {
     input.handle(mouseMotion(600, 1000));  // no button down any more
     expectSeen({{Code::Began, {100, 1080}}, {Code::Moved, {240, 280}}, {Code::Moved, {720, 280}},
                 {Code::Ended, {720, 280}}});
+}
+
+TEST_F(WindowInputTest, OnAHighDpiDisplayTheMouseInWindowUnitsHitsWhatIsDrawnThere) {
+    // A 720 x 640 window drawn in 1440 x 1280 pixels: the frame shows at 180..540 in window units.
+    const gx::Rect shown = gx::frameRectInWindow({720, 1280}, {1440, 1280}, {720, 640});
+    WindowInput input(touch, {[shown] { return WindowInput::Geometry{{720, 640}, shown, {720, 1280}}; }, {}, {}});
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 170, 100));  // the left bar
+    input.handle(mouseButton(SDL_MOUSEBUTTONUP, 170, 100));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 230, 100));
+    input.handle(mouseButton(SDL_MOUSEBUTTONUP, 540, 640));
+    expectSeen({{Code::Began, {100, 1080}}, {Code::Ended, {720, 0}}});
 }
 
 TEST_F(WindowInputTest, AFingerIsTheTouchAndTheCopiesSdlMakesOfEitherAreNotHandledAgain) {

@@ -1,13 +1,15 @@
 // The game binary in a window under a virtual X display, as a player starts it: from launch
 // through the welcome scene (the configuration server's port is closed, so it leaves after its
-// check) to the menu and a game in play, 600 frames paced by the window's loop. Skipped where
+// check) to the menu and a game in play, 600 steps of 1/60 s paced by real time. Skipped where
 // xvfb-run is missing.
 #include <algorithm>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "desktop/BinaryRun.h"
+#include "desktop/FrameClock.h"
 #include "foundation/JsonUtils.h"
 
 namespace {
@@ -50,15 +52,21 @@ TEST_F(WindowedRunTest, FromLaunchToAGameInPlayAtAPacedFrameRate) {
     EXPECT_EQ(shot.getHeight(), 960);
     EXPECT_TRUE(desktoptest::isVaried(shot));
 
+    // One line per drawn picture; a picture may carry several of the 600 steps.
     std::vector<double> times = readFrameTimes(d + "/times.txt");
-    ASSERT_EQ(times.size(), 600u);
+    ASSERT_LE(times.size(), 600u);
+    ASSERT_GE(times.size(), 600u / FrameClock::kMaxSteps);
+    const double total = std::accumulate(times.begin(), times.end(), 0.0);
     std::ranges::sort(times);
     const double median = times[times.size() / 2];
     const double p99 = times[times.size() * 99 / 100];
-    std::printf("windowed frame times over 600 frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
-                median, p99, times.back());
+    std::printf("windowed frame times over %zu pictures: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, "
+                "%.2f s in all\n",
+                times.size(), median, p99, times.back(), total / 1000);
     RecordProperty("frame_time_p99_ms", std::to_string(p99));
-    // Paced to 1/60 s: frames do not run flat out (a slow machine only makes them longer).
+    // Steps of 1/60 s follow real time: 600 of them take ten seconds, never less (the first
+    // is taken at once); a slow machine only makes the pictures fewer or the run longer.
+    EXPECT_GT(total, 9800.0);
     EXPECT_GT(median, 12.0);
     EXPECT_GT(times.front(), 0.0);
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     const gx::Rect fit = renderer->getFrameRectInWindow();
     std::printf("window_smoke: frame shown at %.0f,%.0f %.0fx%.0f in the window\n", fit.origin.x, fit.origin.y,
                 fit.size.width, fit.size.height);
+    // The 360x640 frame in the 500x500 window (no window manager: the size holds): full height,
+    // centred across.
+    if (std::abs(fit.size.height - 500) > 0.5f || std::abs(fit.origin.x - 109.375f) > 0.5f)
+        return fail("the frame's place in the window does not follow its size");
 
     if (!renderer->captureScreen(shot)) return fail("capture failed");
     gx::Image image;

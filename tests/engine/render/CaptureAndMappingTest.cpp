@@ -7,6 +7,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -26,6 +27,30 @@ TEST(LetterboxTest, FrameFitsTheWindowKeepingItsAspect) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(gx::fitFrameInWindow(c.frame, c.window), c.expected) << c.window.width << "x" << c.window.height;
+}
+
+TEST(LetterboxTest, OnAHighDpiDisplayTheFrameFitsTheDrawableAndIsPlacedInWindowUnits) {
+    struct Case {
+        gx::Size drawable, window;
+        gx::Rect expected;
+    };
+    // A 720x960 frame.
+    const Case cases[] = {
+        {{720, 960}, {720, 960}, {0, 0, 720, 960}},            // no high DPI
+        {{1440, 1920}, {720, 960}, {0, 0, 720, 960}},          // twice the pixels, the same place
+        {{2000, 1000}, {1000, 500}, {312.5f, 0, 375, 500}},    // bars left and right
+        {{1500, 3000}, {1000, 2000}, {0, 1000 / 3.f, 1000, 4000 / 3.f}},  // 1.5 pixels a unit, bars above and below
+        {{0, 0}, {720, 960}, {}},                              // no drawable yet
+        {{720, 960}, {0, 0}, {}},                              // a minimised window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawable.width << "x" << c.drawable.height);
+        const gx::Rect r = gx::frameRectInWindow({720, 960}, c.drawable, c.window);
+        EXPECT_NEAR(r.origin.x, c.expected.origin.x, 1e-3);
+        EXPECT_NEAR(r.origin.y, c.expected.origin.y, 1e-3);
+        EXPECT_NEAR(r.size.width, c.expected.size.width, 1e-3);
+        EXPECT_NEAR(r.size.height, c.expected.size.height, 1e-3);
+    }
 }
 
 using CaptureTest = gxtest::RenderTest;
