@@ -4,7 +4,10 @@
 #include <map>
 
 #include "engine/audio/OpenAlBackend.h"
+#include "engine/audio/OpenAlDeviceProbe.h"
+#include "engine/audio/ReopeningBackend.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 namespace gx {
 
@@ -17,6 +20,7 @@ struct FileCloser {
 struct AudioSetup {
     std::unique_ptr<AudioBackend> backend;
     RecordingBackend* recording = nullptr;  // the back end itself when it is the recording one
+    ReopeningBackend* reopening = nullptr;  // the back end itself when it follows the default device
     unsigned generation = 0;
     std::unique_ptr<std::FILE, FileCloser> log;
     std::string logPath;
@@ -29,20 +33,27 @@ AudioSetup& state() {
     return instance;
 }
 
-void install(std::unique_ptr<AudioBackend> backend, RecordingBackend* recording) {
+// Once a frame while a back end follows the default device: it moves when that changes.
+void watchDevice() {
+    if (ReopeningBackend* reopening = state().reopening) reopening->poll(ReopeningBackend::Clock::now());
+}
+
+void install(std::unique_ptr<AudioBackend> backend) {
     AudioSetup& s = state();
+    Scheduler& scheduler = Director::getInstance()->getScheduler();
+    if (s.reopening) scheduler.unscheduleUpdate(&s);
     if (s.backend) s.backend->releaseSounds();
     s.backend.reset();  // an OpenAL device closes before another may open
     s.backend = std::move(backend);
-    s.recording = recording;
+    s.recording = dynamic_cast<RecordingBackend*>(s.backend.get());
+    s.reopening = dynamic_cast<ReopeningBackend*>(s.backend.get());
+    if (s.reopening) scheduler.scheduleUpdate(&s, [](float) { watchDevice(); }, 0, false);
     ++s.generation;
 }
 
 RecordingBackend& installRecording() {
-    auto backend = std::make_unique<RecordingBackend>();
-    RecordingBackend& recording = *backend;
-    install(std::move(backend), &recording);
-    return recording;
+    install(std::make_unique<RecordingBackend>());
+    return *state().recording;
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ RecordingBackend& Audio::useRecordingBackend() { return installRecording(); }
 
 bool Audio::useOpenAl(const std::string& deviceName) {
     // The old back end goes first: one device at a time.
-    install(nullptr, nullptr);
+    install(nullptr);
     std::string error;
     std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::open(deviceName, &error);
     if (!backend) {
@@ -59,14 +70,14 @@ bool Audio::useOpenAl(const std::string& deviceName) {
         installRecording();
         return false;
     }
-    install(std::move(backend), nullptr);
+    if (deviceName.empty())
+        install(std::make_unique<ReopeningBackend>(std::move(backend), std::make_unique<OpenAlDeviceProbe>()));
+    else
+        install(std::move(backend));
     return true;
 }
 
-void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
-    auto* recording = dynamic_cast<RecordingBackend*>(backend.get());
-    install(std::move(backend), recording);
-}
+void Audio::useBackend(std::unique_ptr<AudioBackend> backend) { install(std::move(backend)); }
 
 AudioBackend& Audio::backend() {
     AudioSetup& s = state();
@@ -122,7 +133,7 @@ std::shared_ptr<const SoundData> Audio::sound(const std::string& path) {
 }
 
 void Audio::shutdown() {
-    install(nullptr, nullptr);
+    install(nullptr);
     AudioSetup& s = state();
     s.sounds.clear();
     s.log.reset();

@@ -2,8 +2,11 @@
 // end plays (chosen once by the application: recording for --headless and tests, OpenAL
 // otherwise), the audio log (--audio-log: one JSON line per call, whatever back end plays), and
 // the decoded sounds, cached per path for the run. Until the application chooses, the
-// recording back end plays, so nothing is ever heard by accident. When the device is lost,
-// the next call falls back to the recording back end with one logged line. Engine thread only.
+// recording back end plays, so nothing is ever heard by accident. Play on the default OpenAL
+// device follows it: the director's scheduler polls it each running frame, and when the device
+// goes away or the default changes, play moves to the default device with its loops (see
+// ReopeningBackend.h). Any other back end whose device is lost falls back, at the next call, to
+// the recording back end with one logged line. Engine thread only.
 #pragma once
 
 #include <memory>
@@ -20,8 +23,9 @@ public:
     // Plays silently through a new recording back end, which is returned (valid until the back
     // end changes). Voices of the previous back end end; ids go on counting.
     static RecordingBackend& useRecordingBackend();
-    // Plays on the named OpenAL device ("" for the default one); true when it opened. Without a
-    // device, the recording back end plays instead and one line is logged.
+    // Plays on the named OpenAL device ("" for the default one, followed when it changes); true
+    // when it opened. Without a device, the recording back end plays instead and one line is
+    // logged.
     static bool useOpenAl(const std::string& deviceName = "");
     // Plays through the given back end (tests).
     static void useBackend(std::unique_ptr<AudioBackend> backend);

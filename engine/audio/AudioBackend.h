@@ -2,7 +2,8 @@
 // engine start, and the record of their calls. The front ends own ids, decoding, voice limits
 // and validation; a back end only starts, stops, pauses and queries voices by (channel, id), and
 // may keep the calls it is shown (the recording back end). Back ends: OpenAlBackend (a sound
-// device) and RecordingBackend (silent, for --headless and tests).
+// device), ReopeningBackend (a device back end that follows the system's default device) and
+// RecordingBackend (silent, for --headless and tests).
 #pragma once
 
 #include <string>
@@ -64,9 +65,11 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
 
-    // Starts voice `id` of the channel playing `sound`; false when no voice could start (and
-    // nothing then plays under that id). The id is new for the channel.
-    virtual bool start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) = 0;
+    // Starts voice `id` of the channel playing `sound` (never null; the back end may keep it
+    // to play it again); false when no voice could start (and nothing then plays under that
+    // id). The id is new for the channel.
+    virtual bool start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
+                       const VoiceParams& params) = 0;
     // Each does nothing for an id that is not playing or paused.
     virtual void stop(AudioChannel channel, int id) = 0;
     virtual void pause(AudioChannel channel, int id) = 0;

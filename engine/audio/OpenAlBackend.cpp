@@ -150,8 +150,9 @@ unsigned OpenAlBackend::freeSource() {
     return source;
 }
 
-bool OpenAlBackend::start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) {
-    const ALuint buffer = bufferFor(sound, params.loop);
+bool OpenAlBackend::start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
+                           const VoiceParams& params) {
+    const ALuint buffer = bufferFor(*sound, params.loop);
     if (!buffer) return false;
     const ALuint source = freeSource();
     if (!source) return false;

@@ -39,7 +39,8 @@ public:
     OpenAlBackend(const OpenAlBackend&) = delete;
     OpenAlBackend& operator=(const OpenAlBackend&) = delete;
 
-    bool start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) override;
+    bool start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
+               const VoiceParams& params) override;
     void stop(AudioChannel channel, int id) override;
     void pause(AudioChannel channel, int id) override;
     void resume(AudioChannel channel, int id) override;

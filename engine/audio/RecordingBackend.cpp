@@ -23,10 +23,11 @@ RecordingBackend::Voice* RecordingBackend::live(AudioChannel channel, int id) {
     return &voice;
 }
 
-bool RecordingBackend::start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) {
+bool RecordingBackend::start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
+                              const VoiceParams& params) {
     Voice voice;
     voice.startedAt = now();
-    voice.length = sound.seconds() / params.pitch;
+    voice.length = sound->seconds() / params.pitch;
     voice.loop = params.loop;
     voice.gain = params.gain;
     _voices[{channel, id}] = voice;

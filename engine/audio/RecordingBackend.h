@@ -16,7 +16,8 @@ namespace gx {
 
 class RecordingBackend : public AudioBackend {
 public:
-    bool start(AudioChannel channel, int id, const SoundData& sound, const VoiceParams& params) override;
+    bool start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
+               const VoiceParams& params) override;
     void stop(AudioChannel channel, int id) override;
     void pause(AudioChannel channel, int id) override;
     void resume(AudioChannel channel, int id) override;

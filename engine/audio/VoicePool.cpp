@@ -33,7 +33,7 @@ int VoicePool::start(const std::string& path, const VoiceParams& params) {
     sync();
     makeRoom(backend);
     const int id = _nextId;
-    if (!backend.start(_channel, id, *sound, params)) {
+    if (!backend.start(_channel, id, sound, params)) {
         if (_failedStarts.insert(path).second) log("audio: no voice could start for \"%s\"", path.c_str());
         return -1;
     }

@@ -1,13 +1,16 @@
 // The OpenAL back end on OpenAL Soft's wave-file output instead of a device: what it plays is
 // read back from the file and measured (pitch, pan, and no click at a start, a restart, a stop
-// or a loop's wrap). A program of its own, because OpenAL reads its configuration once per
+// or a loop's wrap, and a loop that goes on after the device failed and was opened again). A program of its own, because OpenAL reads its configuration once per
 // process: main() points it at the file before any test runs.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -202,6 +205,65 @@ TEST_F(OpenAlWaveTest, ALoopWrapsWithoutACut) {
     const double played = 3 * loopSeconds;
     ASSERT_LT(spans[0].begin + static_cast<size_t>(played * out.rate), spans[0].end);
     EXPECT_LE(largestStep(out, spans[0].begin + static_cast<size_t>(played / 2 * out.rate), played / 2), 0.01);
+}
+
+// Lets the wave file grow no further (writes past its size fail, with no signal), and back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(off_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_before);
+        rlimit low = _before;
+        low.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &_before); }
+
+private:
+    rlimit _before{};
+};
+
+TEST_F(OpenAlWaveTest, ALoopPlaysOnAtItsPitchPanAndGainOnceAFailedDeviceIsOpenedAgain) {
+    ASSERT_TRUE(gx::Audio::useOpenAl());
+    gx::EffectPlayer& effects = *gx::EffectPlayer::getInstance();
+    const int id = effects.playEffect("sfx/sound_fidget_spin.mp3", true, 2.f, 1.f, 0.5f);
+    ASSERT_GT(id, 0);
+    sleepMs(200);
+    {
+        // The wave writer cannot write any more, and OpenAL reports its device disconnected.
+        struct stat written {};
+        ASSERT_EQ(stat(wavePath.c_str(), &written), 0);
+        FileSizeLimit full(written.st_size);
+        gx::LogCapture log;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point failed = Clock::now();
+        while (!log.contains("audio: the sound device changed") && Clock::now() - failed < std::chrono::seconds(2)) {
+            gxtest::runFrames(1);
+            sleepMs(16);
+        }
+        ASSERT_TRUE(log.contains("audio: the sound device changed")) << "the device was not opened again";
+        EXPECT_LT(Clock::now() - failed, std::chrono::seconds(1));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    // The new device writes the file anew: first the loop, carried over; then the same loop at
+    // full gain, started afresh, to compare it with.
+    EXPECT_EQ(effects.getEffectState(id), gx::AudioState::Playing);
+    sleepMs(400);
+    effects.stopEffect(id);
+    sleepMs(250);
+    const int reference = effects.playEffect("sfx/sound_fidget_spin.mp3", true, 2.f, 1.f, 1.f);
+    sleepMs(400);
+    effects.stopEffect(reference);
+    sleepMs(200);
+    gx::Audio::shutdown();
+
+    const Stereo out = readOutput();
+    ASSERT_GT(out.rate, 0) << "no wave output in " << wavePath;
+    const std::vector<Span> spans = soundingSpans(out);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_NEAR(crossingsPerSecond(out, spans[0]) / crossingsPerSecond(out, spans[1]), 1.0, 0.1) << "the same pitch";
+    EXPECT_NEAR(rms(out.right, spans[0]) / rms(out.right, spans[1]), 0.5, 0.1) << "half the gain";
+    EXPECT_GT(rms(out.right, spans[0]), 4 * rms(out.left, spans[0])) << "still hard right";
 }
 
 TEST_F(OpenAlWaveTest, ADeviceThatDoesNotOpenLeavesTheRecordingBackEndWithOneLine) {
