@@ -13,6 +13,7 @@
 #include "desktop/WindowInput.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
+#include "gameplay/ColorAid.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileLookup.h"
@@ -73,6 +74,7 @@ bool AppRunner::start() {
     if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
         return report("the frame times cannot be written");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
+    if (_options.colorAid) ColorAid::setOn(true);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
                                                 &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);

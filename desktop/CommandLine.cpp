@@ -125,10 +125,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless") {
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--color-aid") {
             if (value) return failure(name + " takes no value");
             if (name == "--headless") {
                 o.headless = true;
+                continue;
+            }
+            if (name == "--color-aid") {
+                o.colorAid = true;
                 continue;
             }
             result.outcome = name == "--version" ? Outcome::Version : Outcome::Help;
@@ -165,7 +169,9 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --audio-log FILE       one JSON line per effect and audio-engine call\n"
            "  --frame-times FILE     one line per frame with its duration in milliseconds\n"
            "  --scene NAME           start at " + sceneList() + "\n"
-           "                         (the sound table and the spinner catalogue are loaded first)\n" +
+           "                         (the sound table and the spinner catalogue are loaded first)\n"
+           "  --color-aid            turn the colour aid on and store it: arms and balls carry a\n"
+           "                         symbol per colour\n" +
            host::HostOptions::help() +
            "  --help, --version\n"
            "\n"
