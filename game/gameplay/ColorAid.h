@@ -5,8 +5,9 @@
 // at, so collisions, timing and sounds stay as they are; while it is off no "aid" node exists.
 //
 // The switch is stored (a key of our own; absent means off) and read afresh on every query, so
-// that the command line, a key or a test may change it at any time; the modes call show() every
-// frame and the symbols follow. Symbols come from the sheet "res/aid.plist", loaded the first
+// that the command line, a key or a test may change it at any time; the color-match mode asks
+// every frame and its symbols follow. The free-spin spinners have no arm nodes (their caps are
+// drawn into one picture) and nothing to match, so that mode shows none. Symbols come from the sheet "res/aid.plist", loaded the first
 // time one is made. Static functions; engine thread only.
 #pragma once
 

@@ -20,8 +20,8 @@
 #include "foundation/PlayerProgress.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
-#include "gameplay/ColorAid.h"
 #include "foundation/VisibleRect.h"
+#include "gameplay/ColorAid.h"
 #include "services/TukAdsManager.h"
 
 namespace {
