@@ -17,6 +17,7 @@
 #include "desktop/WindowInput.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
+#include "gameplay/ColorAid.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -132,6 +133,7 @@ bool AppRunner::start() {
     if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
         return refuse(2, "the frame times file " + _options.frameTimes + " cannot be created");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
+    if (_options.colorAid) ColorAid::setOn(true);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
                                                 &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);

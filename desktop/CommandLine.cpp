@@ -131,10 +131,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--verbose") {
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--verbose" ||
+            name == "--color-aid") {
             if (value) return failure(name + " takes no value");
             if (name == "--headless" || name == "--verbose") {
                 (name == "--headless" ? o.headless : o.verbose) = true;
+                continue;
+            }
+            if (name == "--color-aid") {
+                o.colorAid = true;
                 continue;
             }
             result.outcome = name == "--version" ? Outcome::Version : Outcome::Help;
@@ -173,7 +178,9 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --audio-log FILE       one JSON line per effect and audio-engine call\n"
            "  --frame-times FILE     one line per frame with its duration in milliseconds\n"
            "  --scene NAME           start at " + sceneList() + "\n"
-           "                         (the sound table and the spinner catalogue are loaded first)\n" +
+           "                         (the sound table and the spinner catalogue are loaded first)\n"
+           "  --color-aid            turn the colour aid on and store it: arms and balls carry a\n"
+           "                         symbol per colour\n" +
            host::HostOptions::help() +
            "  --verbose              every log line on the terminal (else warnings and errors only;\n"
            "                         every line also goes to log.txt in the writable folder)\n"
@@ -189,7 +196,7 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  FRAME screenshot FILE.png    the picture of that frame\n"
            "  FRAME dump FILE.json         {\"frame\", \"scene\", \"settings\"} after that frame\n"
            "  FRAME background | foreground\n"
-           "  FRAME key NAME               a key press: Escape, Space, Return or F11 (as in the window)\n"
+           "  FRAME key NAME               a key press: Escape, Space, Return, C or F11 (as in the window)\n"
            "  FRAME wait NODE [MAX]        hold the later commands until a visible node of that name\n"
            "                               shows (fails after MAX frames, default 600); their frame\n"
            "                               numbers then count from the frame the wait ended at:\n"

@@ -34,6 +34,8 @@ struct RunOptions {
     std::string frameTimes;
     // One of FirstScene::names(); "" for the launch sequence's own first scene.
     std::string scene;
+    // Turn the colour aid on (and store it) before the game starts.
+    bool colorAid = false;
     // The host's behaviour, the bridge log and the headless flag.
     host::HostOptions host;
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "gameplay/ColorAid.h"
 #include "gameplay/WorldGame.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct NamedKey {
     SDL_Keycode key;
 };
 constexpr NamedKey kScriptKeys[] = {
-    {"Escape", SDLK_ESCAPE}, {"Space", SDLK_SPACE}, {"Return", SDLK_RETURN}, {"F11", SDLK_F11}};
+    {"Escape", SDLK_ESCAPE}, {"Space", SDLK_SPACE}, {"Return", SDLK_RETURN}, {"C", SDLK_c}, {"F11", SDLK_F11}};
 
 // Each dialog by the name it has in the running scene, with the button that backs out of it.
 struct DialogBack {
@@ -72,6 +73,8 @@ void KeyActions::press(SDL_Keycode key, Uint16 modifiers) {
         back();
     } else if (key == SDLK_SPACE || enter) {
         tapColorMatch();
+    } else if (key == SDLK_c) {
+        ColorAid::toggle();
     }
 }
 

@@ -1,8 +1,8 @@
 // KeyActions: what the keyboard does in the game, shared by the window and the input script.
 // Esc presses the back button of the top dialog (Resume on the pause dialog, Back on the store,
 // No on the watch-video offer, Menu on game over, Collect on level-up), else the pause button of
-// a mode; Space and Enter (without Alt) tap the color-match layer while no dialog is up; F11 and
-// Alt+Enter toggle full screen. A key presses a button by tapping its centre through
+// a mode; Space and Enter (without Alt) tap the color-match layer while no dialog is up; C
+// toggles the colour aid (and stores it); F11 and Alt+Enter toggle full screen. A key presses a button by tapping its centre through
 // TouchInput, the same way a finger would, so the game sees an ordinary touch; a key with
 // nothing to press (no such button, or one that a tap would not reach right now, such as a
 // dialog still popping in) does nothing. Engine thread only.
@@ -21,10 +21,10 @@ class Node;
 
 class KeyActions {
 public:
-    // The key of a script key name ("Escape", "Space", "Return", "F11", as SDL names them);
+    // The key of a script key name ("Escape", "Space", "Return", "C", "F11", as SDL names them);
     // SDLK_UNKNOWN for any other.
     static SDL_Keycode keyNamed(const std::string& name);
-    // The accepted names, for messages: "Escape, Space, Return or F11".
+    // The accepted names, for messages: "Escape, Space, Return, C or F11".
     static std::string keyNames();
 
     // `toggleFullscreen` may be empty (headless: there is no window).

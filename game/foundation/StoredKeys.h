@@ -14,4 +14,9 @@ inline constexpr const char* kSoundOn = "mlksgghdfds";
 inline constexpr const char* kRewardReviewPressed = "rewardreviewpress";
 inline constexpr const char* kRemoteConfigCopy = "vpnmlyfamfq";
 
+// Keys of the desktop game's own additions; no installed game holds them.
+inline constexpr const char* kColorAid = "gyrolume.colorAid";
+inline constexpr const char* kColorMatchHintDone = "gyrolume.hint.colorMatch";
+inline constexpr const char* kFreeSpinHintDone = "gyrolume.hint.freeSpin";
+
 }  // namespace StoredKeys

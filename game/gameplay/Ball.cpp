@@ -2,6 +2,15 @@
 
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
+#include "gameplay/ColorAid.h"
+
+namespace {
+
+// The symbol sits over the ball's picture and its shine, smaller than on an arm's cap.
+constexpr float kAidScale = 0.75f;
+constexpr int kAidZOrder = 2;
+
+}  // namespace
 
 Ball::Ball() : _sprite(nullptr), _speed(2.0f), _dead(false), _colorId(0) {}
 
@@ -34,6 +43,7 @@ void Ball::show(const char* frameName, gx::Color3 tint) {
     if (!img) return;
     img->setSpriteFrame(frameName);
     img->setColor(tint);
+    ColorAid::relabel(_sprite, _colorId);
 }
 
 gx::Color3 Ball::getColorBall() const {
@@ -47,3 +57,5 @@ gx::Rect Ball::boundingBox() const {
                                              : _sprite->getPosition();
     return {p.x - 20, p.y - 20, 40, 40};
 }
+
+void Ball::showColorAid(bool on) { ColorAid::show(_sprite, _colorId, gx::Point(), kAidScale, kAidZOrder, on); }

@@ -44,6 +44,9 @@ public:
     gx::Color3 getColorBall() const;
     // The 40 x 40 rectangle around the node's world position.
     gx::Rect boundingBox() const;
+    // Puts the colour aid's symbol of the ball's colour over it (on) or takes it away (off);
+    // randomColor() keeps it in step with the colour.
+    void showColorAid(bool on);
 
 private:
     void show(const char* frameName, gx::Color3 tint);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "gameplay/ColorAid.h"
+
 Whirlo::Whirlo() : _sprite(nullptr), _direction(1.0f), _speed(0.8f) {}
 
 Whirlo::~Whirlo() = default;
@@ -33,4 +35,17 @@ int Whirlo::collisionWith(const gx::Rect& worldRect) const {
         if (worldRect.intersectsCircle(center, kArmRadius)) return static_cast<int>(i) + 1;
     }
     return 0;
+}
+
+void Whirlo::showColorAid(bool on) {
+    // Over the cap, under its shine (a sibling drawn after the arm).
+    constexpr int kAidZOrder = 1;
+    for (size_t i = 0; i < _colors.size(); ++i) {
+        gx::Node* arm = _colors[i].get();
+        const gx::Size size = arm->getContentSize();
+        // The symbol keeps its own white: the arm's tint must not reach it. The symbol is the
+        // arm's only child, so nothing else is drawn differently.
+        if (on) arm->setCascadeColorEnabled(false);
+        ColorAid::show(arm, static_cast<int>(i) + 1, gx::Point(size.width / 2, size.height / 2), 1.f, kAidZOrder, on);
+    }
 }

@@ -33,6 +33,8 @@ public:
     void changeDirection();
     // The number (from 1) of the first arm whose 32-unit circle meets the world rectangle, or 0.
     int collisionWith(const gx::Rect& worldRect) const;
+    // Puts the colour aid's symbol of each arm's number on its cap (on) or takes them away.
+    void showColorAid(bool on);
 
     // Radius of an arm's catching circle, in design units.
     static constexpr float kArmRadius = 32.f;

@@ -18,8 +18,10 @@
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/PlayerProgress.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
+#include "gameplay/ColorAid.h"
 #include "services/TukAdsManager.h"
 
 namespace {
@@ -42,6 +44,10 @@ constexpr float kBurstLifetime = 1.5f;
 constexpr int kBurstZOrder = 10;
 constexpr int kSpecialBallCoins = 3;
 constexpr float kFourThirds = 1.333f;
+// The first-game hint, between the spinner and the bottom of the screen, over the particles.
+const char* const kHintText = "Tap to reverse the spinner";
+constexpr float kHintBelowSpinner = 200.f;
+constexpr int kHintZOrder = 20;
 
 gx::Color4F opaque(gx::Color3 c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f}; }
 
@@ -71,6 +77,10 @@ bool WorldGame::init() {
     }
     createWhirlo();
     createBall();
+    showColorAid();
+    _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kColorMatchHintDone, kHintText,
+                                          VisibleRect::top() - gx::Point(0, kSpinnerBelowTop + kHintBelowSpinner),
+                                          kHintZOrder);
     addTouchListener();
     scheduleUpdate();
     return true;
@@ -118,14 +128,22 @@ void WorldGame::addTouchListener() {
 }
 
 bool WorldGame::onTouchBegan(gx::Touch*, gx::TouchEvent*) {
+    FirstGameHint::dismiss(_hint);
     if (_spinner) _spinner->changeDirection();
     return false;
 }
 
 void WorldGame::update(float dt) {
+    showColorAid();
     if (_hud) _hud->update(dt);
     if (LayerPause::have()) return;
     for (int i = 0; i < kSubSteps; ++i) subStep(dt);
+}
+
+void WorldGame::showColorAid() {
+    const bool on = ColorAid::isOn();
+    if (_spinner) _spinner->showColorAid(on);
+    if (_ball) _ball->showColorAid(on);
 }
 
 void WorldGame::subStep(float dt) {
@@ -167,6 +185,8 @@ void WorldGame::placeBallAtTop() {
 }
 
 void WorldGame::loadGameOver() {
+    // A hint has nothing to say over the dialogs of a finished game.
+    FirstGameHint::withdraw(_hint);
     playEffectOnce("sound_dead");
     const int score = _hud ? _hud->getScore() : 0;
     const int coin = PlayerProgress::getInstance().coins();

@@ -13,6 +13,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/Ball.h"
+#include "gameplay/FirstGameHint.h"
 #include "gameplay/Hud.h"
 #include "gameplay/Whirlo.h"
 
@@ -61,8 +62,12 @@ private:
     void placeBallAtTop();
     // The end dialogs grow in from scale 0 after the delay.
     static void popIn(gx::Node* dialog, float delay);
+    // The colour aid's symbols on the arms and the ball, as its stored switch says now.
+    void showColorAid();
 
     gx::RefPtr<Whirlo> _spinner;
     gx::RefPtr<Ball> _ball;
     gx::RefPtr<Hud> _hud;
+    // Shown until the first tap of the player's first games.
+    gx::RefPtr<FirstGameHint> _hint;
 };

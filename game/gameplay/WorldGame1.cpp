@@ -16,6 +16,7 @@
 #include "foundation/Kit.h"
 #include "foundation/PlayerProgress.h"
 #include "foundation/Sound.h"
+#include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
 #include "services/TukAdsManager.h"
 
@@ -41,6 +42,10 @@ constexpr float kSoundPan = 1.0f;
 constexpr float kSoundGain = 1.0f;
 constexpr int kFreeSpinMode = 2;
 constexpr float kRatio4to3 = 1.333f;
+// The first-game hint, between the spinner and the score, over the spinner.
+const char* const kHintText = "Swipe around the spinner";
+const gx::Point kHintAboveSpinner{0, 260};
+constexpr int kHintZOrder = 20;
 
 // The direction of the vector from `from` to `to`, in radians (-pi..pi), scaled as swipes count.
 double swipeAngle(gx::Point from, gx::Point to) {
@@ -76,6 +81,8 @@ bool WorldGame1::init() {
     spinSoundSpeed = 0;
     Sound::share()->stopAllSoundEffect();
     createWhirlo();
+    _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kFreeSpinHintDone, kHintText,
+                                          VisibleRect::top() - kSpinnerOffset + kHintAboveSpinner, kHintZOrder);
     addTouchListener();
     scheduleUpdate();
     return true;
@@ -131,6 +138,7 @@ bool WorldGame1::onTouchBegan(gx::Touch* touch, gx::TouchEvent*) {
 
 void WorldGame1::onTouchMoved(gx::Touch* touch, gx::TouchEvent*) {
     if (!swipesAccepted() || !_spinner || !_spinner->getSprite()) return;
+    FirstGameHint::dismiss(_hint);
     const gx::Point p = touch->getLocation();
     const gx::Point centre = _spinner->getSprite()->getPosition();
     const double current = swipeAngle(p, centre);
@@ -192,6 +200,8 @@ void WorldGame1::restartSpinSound(float pitch) {
 void WorldGame1::stopSpinSound() { gx::EffectPlayer::getInstance()->stopEffect(spinSoundId); }
 
 void WorldGame1::loadGameOver() {
+    // A hint has nothing to say over the dialogs of a finished game.
+    FirstGameHint::withdraw(_hint);
     PlayerProgress& progress = PlayerProgress::getInstance();
     // The score too, or what this game added since the last level rise or pause would be lost.
     progress.storeFreeSpin();

@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/FirstGameHint.h"
 #include "gameplay/Hud1.h"
 #include "gameplay/Whirlo.h"
 
@@ -65,4 +66,6 @@ private:
     int spinSoundId;
     int spinSoundSpeed;
     gx::Point lastTouch;
+    // Shown until the first swipe of the player's first games.
+    gx::RefPtr<FirstGameHint> _hint;
 };

@@ -52,6 +52,8 @@ TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
         {"--scene freespin", [](const RunOptions& o) { return o.scene == "freespin"; }},
         {"--scene welcome", [](const RunOptions& o) { return o.scene == "welcome"; }},
         {"--scene menu --scene colormatch", [](const RunOptions& o) { return o.scene == "colormatch"; }},
+        {"--frames 1", [](const RunOptions& o) { return !o.colorAid; }},
+        {"--color-aid --frames 1", [](const RunOptions& o) { return o.colorAid && o.frames == 1u; }},
         {"--bridge-log b.log --host-ads none --host-reward early --host-installed com.a,com.b",
          [](const RunOptions& o) {
              return o.host.bridgeLogPath == "b.log" && !o.host.adsReady &&
@@ -78,6 +80,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
     for (const char* word :
          {"--headless", "--frames N", "--frame WxH", "--window WxH", "--data-dir DIR", "--seed N", "--input FILE",
           "--config-server URL", "--bridge-log FILE", "--audio-log FILE", "--frame-times FILE", "--scene NAME",
+          "--color-aid",
           "welcome", "menu", "colormatch", "freespin", "--host-ads", "--host-reward", "--host-installed", "--help",
           "--version", "tap X Y", "tap-node NAME", "press X Y", "move X Y", "release X Y", "swipe X1 Y1 X2 Y2 N",
           "screenshot FILE", "dump FILE", "background", "foreground", "~/.local/share/gyrolume/",
@@ -119,6 +122,7 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
         {"--host-reward sometimes", "--host-reward takes complete or early"},
         {"--bridge-log=", "--bridge-log takes a file name"},
         {"--headless=yes", "--headless takes no value"},
+        {"--color-aid=on", "--color-aid takes no value"},
         {"--fullscreen", "unknown option --fullscreen"},
         {"menu", "unexpected argument \"menu\""},
         {"--headless", "--headless needs --frames N or an --input script"},

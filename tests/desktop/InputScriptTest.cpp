@@ -99,7 +99,7 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         {"5 screenshot", "usage: FRAME screenshot FILE"},
         {"5 background now", "usage: FRAME background"},
         {"5 key", "usage: FRAME key NAME"},
-        {"5 key C", "unknown key \"C\": FRAME key Escape, Space, Return or F11"},
+        {"5 key Q", "unknown key \"Q\": FRAME key Escape, Space, Return, C or F11"},
         {"5 key escape", "unknown key"},
         {"5 wait", "usage: FRAME wait NODE [MAX]"},
         {"5 wait x 10 20", "usage: FRAME wait NODE [MAX]"},

@@ -9,6 +9,7 @@ import os
 import random
 import sys
 
+import aid_art
 import design
 import pack_sheet
 from PIL import ImageFont
@@ -27,6 +28,7 @@ SHEETS = {
     "spinners": "res/spinners.plist",
     "spinners_big": "res/spinners_big.plist",
     "tukgame": "tukgame/tukgame.plist",
+    "aid": "res/aid.plist",
 }
 
 
@@ -39,6 +41,10 @@ def picture(sheet, name):
 
 def pictures(sheet, name, fn, *args):
     PICTURES.append((sheet, name, lambda: fn(*args)))
+
+
+for _name, _builder in aid_art.frames():
+    pictures("aid", _name, _builder)
 
 
 # --- buttons -----------------------------------------------------------------------------------
