@@ -19,6 +19,9 @@ namespace {
 
 const char* const kCatalogueFile = "store_data.xml";
 const char* const kLockFrame = "icon_spin_lock.png";
+// A locked tile's own parts: the spinner's picture darkened under the lock, the pill behind the price.
+const char* const kSilhouette = "silhouette";
+const char* const kPricePill = "price_pill";
 
 // The width of the scrolled content, and the lowest tile y before any tile is seen.
 constexpr float kContentWidth = 700.f;
@@ -39,6 +42,19 @@ std::string attribute(const LayerStore::ItemData& data, const char* name) {
 gx::Point tilePosition(const LayerStore::ItemData& data) {
     const gx::Point p = strTo<gx::Point>(attribute(data, "pos"));
     return std::isfinite(p.x) && std::isfinite(p.y) ? p : gx::Point();
+}
+
+// Shows the tile unlocked (the spinner's picture, no price) or locked (the lock over the
+// silhouette of the spinner's picture, the price on its pill).
+void showLockState(gx::Widget* tile, const std::string& image, bool unlocked) {
+    if (auto* icon = findChild<gx::ImageView>(tile, "icon"))
+        icon->loadTexture(unlocked ? image : kLockFrame, gx::TextureResType::PLIST);
+    if (auto* silhouette = findChild<gx::ImageView>(tile, kSilhouette)) {
+        if (!unlocked) silhouette->loadTexture(image, gx::TextureResType::PLIST);
+        silhouette->setVisible(!unlocked);
+    }
+    for (const char* pricePart : {"coin", kPricePill})
+        if (auto* part = findChild<gx::Node>(tile, pricePart)) part->setVisible(!unlocked);
 }
 
 // The first default spinner in name order, else the first spinner; end() for an empty catalogue.
@@ -176,17 +192,14 @@ gx::Widget* LayerStore::addTile(const std::string& name, const ItemData& data, c
     tile->setPosition(tilePosition(data));
 
     const std::string priceText = attribute(data, "coin");
-    auto* icon = findChild<gx::ImageView>(tile, "icon");
-    auto* price = findChild<gx::TextBMFont>(tile, "coin");
-    if (price) price->setString(priceText);
+    if (auto* price = findChild<gx::TextBMFont>(tile, "coin")) price->setString(priceText);
     // A price below zero would pay the player for buying; it counts as free.
     const int cost = std::max(0, strTo<int>(priceText));
     tile->addTouchEventListener(
         [this, cost, name](gx::Ref* s, gx::Widget::TouchEventType t) { cb_buy(s, t, cost, name); });
 
     const bool unlocked = PlayerProgress::getInstance().ownsSpinner(name) || isDefault(data);
-    if (icon) icon->loadTexture(unlocked ? attribute(data, "image") : kLockFrame, gx::TextureResType::PLIST);
-    if (price) price->setVisible(!unlocked);
+    showLockState(tile, attribute(data, "image"), unlocked);
     if (gx::Node* mark = tile->getChildByName("select")) mark->setVisible(name == selected);
     return tile;
 }
@@ -212,9 +225,7 @@ void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int pr
     // The balance text follows the purchase through the subscription.
     if (!progress.buySpinner(name, price)) return;
     markSelected(tile);
-    if (gx::Node* priceText = findChild<gx::Node>(tile, "coin")) priceText->setVisible(false);
-    if (auto* icon = findChild<gx::ImageView>(tile, "icon"))
-        icon->loadTexture(attribute(getdata(name), "image"), gx::TextureResType::PLIST);
+    showLockState(tile, attribute(getdata(name), "image"), true);
 }
 
 void LayerStore::cb_close(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -9,8 +9,9 @@
 // is read and changed through PlayerProgress, and the balance text follows every change.
 //
 // The dialog shows one tile per spinner in the scroll view "ScrollView_1", placed by "pos": an
-// owned or default spinner shows its picture, a locked one the lock and its price. Pressing a
-// tile selects an owned spinner, or buys and selects it when the balance covers the price.
+// owned or default spinner shows its picture, a locked one the lock over the dark silhouette of
+// its picture and its price on a pill. Pressing a tile selects an owned spinner, or buys and
+// selects it when the balance covers the price.
 #pragma once
 
 #include <map>

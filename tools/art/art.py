@@ -153,12 +153,12 @@ pictures("game", "coin.png", coin, 52)
 
 @picture("game", "icon_spin_lock.png")
 def spin_lock():
+    # Only the lock: the store lays it over the hub of the spinner's own dark silhouette. The
+    # canvas keeps the size of an unlocked tile's picture slot.
     svg = Svg(160, 160)
-    sil = spinner_art.spinner_svg(design.SPINNERS[0], 0.42, caps=False)
-    svg.defs += sil.defs
-    svg.add('<g transform="translate(6 6)" opacity="0.35">%s</g>' % "".join(sil.body))
-    svg.add(circle(80, 80, 44, 'fill="#1a1036" opacity="0.75"'))
-    svg.add(icon("lock", 80, 78, 64, fill="#ffd166"))
+    svg.add(circle(80, 84, 31, 'fill="#05040f" opacity="0.45"'))
+    svg.add(circle(80, 80, 30, 'fill="#1a1036" stroke="#ffd166" stroke-width="3" opacity="0.95"'))
+    svg.add(icon("lock", 80, 78, 40, fill="#ffd166"))
     return svg
 
 
@@ -232,7 +232,15 @@ def tile_bg():
     svg.add(rrect(6, 4, w - 12, h - 14, 26, 'fill="%s" stroke="%s" stroke-width="3"'
                   % (svg.linear([(0, "#3a2f86"), (1, "#1f1950")]), "#6a58d6")))
     svg.add(rrect(14, 10, w - 28, 3, 1.5, 'fill="#ffffff" opacity="0.2"'))
-    svg.add(rrect(22, h - 62, w - 44, 40, 20, 'fill="#0d0b26" opacity="0.7"'))
+    return svg
+
+
+@picture("game", "tile_pill.png")
+def tile_pill():
+    """The dark pill a locked tile's price sits on (shown with the price only)."""
+    w, h = design.TILE_PILL_W, design.TILE_PILL_H
+    svg = Svg(w, h)
+    svg.add(rrect(0, 0, w, h, h / 2, 'fill="#0d0b26" opacity="0.7"'))
     return svg
 
 

@@ -61,6 +61,11 @@ TILE_W, TILE_H = 200, 240
 TILE_COLUMNS = [20, 250, 480]
 TILE_ROW_STEP = 260
 TILE_MARGIN = 20
+# The price pill of a locked tile: its size, and the height of its centre above the tile's bottom.
+TILE_PILL_W, TILE_PILL_H = TILE_W - 44, 40
+TILE_PILL_Y = 42
+# The tint that turns a spinner's picture into the dark silhouette of a locked tile.
+SILHOUETTE = "#1c1640"
 
 
 def tile_positions():

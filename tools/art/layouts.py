@@ -378,7 +378,11 @@ def store(tall):
     x0, y0 = design.tile_positions()[0]
     item = node("Layout", "item", (x0, y0), size=[tw, th], anchor=[0, 0], touchEnabled=True, children=[
         sprite("bg", "tile_bg.png", (tw / 2, th / 2), z=-1),
+        # A locked tile: the game puts the spinner's own picture here, darkened by the tint, under
+        # the lock; the price sits on the pill.
+        node("ImageView", "silhouette", (tw / 2, th / 2 + 30), color=rgb(design.SILHOUETTE), visible=False),
         node("ImageView", "icon", (tw / 2, th / 2 + 30), image=frame("icon_spin_lock.png")),
+        sprite("price_pill", "tile_pill.png", (tw / 2, design.TILE_PILL_Y)),
         bmtext("coin", "0", GOLD_FONT, (tw / 2 + 14, 41), children=[
             sprite("coin_icon", "coin_small.png", (-20, font_line_height(GOLD_FONT) / 2)),
         ]),

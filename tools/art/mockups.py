@@ -106,7 +106,8 @@ def game_screen(resources, ipad, mode, dialog=None, dialog_anchor="center"):
 
 def store_screen(resources, ipad):
     """The store as buildUI leaves it: one tile per spinner at its "pos", owned ones showing
-    their picture, the others a lock and a price, the selected one marked, scrolled to it."""
+    their picture, the others a lock over their dark silhouette and a price on its pill, the
+    selected one marked, scrolled to it."""
     h = 960 if ipad else 1280
     src = source(resources, "cos_ipad/store" if ipad else "store")
     docs = {"scene": source(resources, "cos/gamescene"), "store": src}
@@ -126,7 +127,11 @@ def store_screen(resources, ipad):
         coin["text"] = str(price)
         if name in owned:
             icon["image"] = {"frame": name + "_icon.png"}
-            coin["visible"] = False
+            coin["visible"] = child(tile, "price_pill")["visible"] = False
+        else:
+            silhouette = child(tile, "silhouette")
+            silhouette["image"] = {"frame": name + "_icon.png"}
+            silhouette["visible"] = True
         select["visible"] = name == "spinner_03"
         tiles.append(tile)
     view["children"] = tiles

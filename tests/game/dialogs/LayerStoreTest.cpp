@@ -1,6 +1,7 @@
 // The spinner catalogue (reading, granting the first default, lookups, bad files) and the store
-// dialog built from the real layout: tiles placed by "pos", the scroll to the selected tile,
-// buying and selecting by tapping tiles, the balance, and entries with bad attributes.
+// dialog built from the real layout: tiles placed by "pos", what locked and unlocked tiles show,
+// the scroll to the selected tile, buying and selecting by tapping tiles, the balance, and
+// entries with bad attributes.
 #include "dialogs/LayerStore.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,12 @@ protected:
         auto* icon = findChild<gx::ImageView>(tile, "icon");
         return icon->getPicture() ? icon->getTextureName() : "";
     }
+    // The spinner picture shown darkened under the lock; "" when none shows.
+    static std::string silhouetteFrame(gx::Node* tile) {
+        auto* silhouette = findChild<gx::ImageView>(tile, "silhouette");
+        return silhouette->isVisible() && silhouette->getPicture() ? silhouette->getTextureName() : "";
+    }
+    static bool pillShown(gx::Node* tile) { return tile->getChildByName("price_pill")->isVisible(); }
     // Touches the centre of the node, as a finger would.
     static void tap(gx::Node* node) {
         gxtest::tapCentre(node);
@@ -206,12 +213,17 @@ TEST_F(StoreTest, TilesArePlacedByPosAndShowWhatThePlayerOwns) {
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(iconFrame(a), "spinner_01_icon.png");
     EXPECT_FALSE(price(a)->isVisible());
+    EXPECT_FALSE(pillShown(a));
+    EXPECT_EQ(silhouetteFrame(a), "");
     EXPECT_TRUE(selected(a));
     for (gx::Widget* locked : {b, c}) {
         EXPECT_EQ(iconFrame(locked), "icon_spin_lock.png");
         EXPECT_TRUE(price(locked)->isVisible());
+        EXPECT_TRUE(pillShown(locked));
         EXPECT_FALSE(selected(locked));
     }
+    EXPECT_EQ(silhouetteFrame(b), "spinner_02_icon.png") << "each lock shows its own spinner";
+    EXPECT_EQ(silhouetteFrame(c), "spinner_03_icon.png");
     EXPECT_EQ(price(c)->getString(), "300");
     // Highest 700 + lowest 100 + the tile's 240.
     EXPECT_EQ(scroll(store)->getInnerContainerSize(), gx::Size(700, 1040));
@@ -285,7 +297,9 @@ TEST_F(StoreTest, BuyingChargesTheLeadingNumberOfThePriceWhenTheBalanceCoversIt)
         EXPECT_EQ(selected(b), c.bought);
         EXPECT_NE(selected(a), c.bought);
         EXPECT_EQ(price(b)->isVisible(), !c.bought);
+        EXPECT_EQ(pillShown(b), !c.bought);
         EXPECT_EQ(iconFrame(b), c.bought ? "spinner_02_icon.png" : "icon_spin_lock.png");
+        EXPECT_EQ(silhouetteFrame(b), c.bought ? "" : "spinner_02_icon.png");
         store->removeFromParent();
     }
 }
@@ -338,6 +352,9 @@ TEST_F(StoreTest, AnEntryWithABadPositionOrAMissingPictureStillGetsATileThatDraw
     gx::Node* b = scroll(store)->getChildren()[1];
     gxtest::RecordingRenderer renderer;
     renderer.drawNode(a->getChildByName("icon"));
+    EXPECT_TRUE(renderer.quads.empty());
+    EXPECT_TRUE(log.contains("also_missing.png")) << "the lock's silhouette asks for the picture too";
+    renderer.drawNode(b->getChildByName("silhouette"));
     EXPECT_TRUE(renderer.quads.empty());
 
     tap(b);  // bought: its missing picture replaces the lock
