@@ -43,7 +43,8 @@ Connection::Connection(int socket, const Responder& responder, std::string& log,
 
 Connection::~Connection() { ::close(_socket); }
 
-Connection::State Connection::service(Clock::time_point now) {
+Connection::State Connection::service(Clock::time_point now, bool readable) {
+    _mayRead = _mayRead || readable;
     int answered = 0;
     for (;;) {
         if (!flush(now) || _broken) return State::Over;
@@ -64,7 +65,8 @@ Connection::State Connection::service(Clock::time_point now) {
             progress = true;
         }
         if (answered >= kMaxAnswersPerCall) return flush(now) ? State::Busy : State::Over;
-        if (!_closeAfterWrite && !_peerClosed && _input.size() < kInputCap) progress = readSome(now) || progress;
+        if (_mayRead && !_closeAfterWrite && !_peerClosed && _input.size() < kInputCap)
+            progress = readSome(now) || progress;
         if (!progress) break;
     }
     if (_broken || (_peerClosed && _output.empty())) return State::Over;
@@ -128,6 +130,11 @@ bool Connection::readSome(Clock::time_point now) {
         if (n > 0) {
             if (_input.empty()) _requestStartedAt = now;
             _input.append(buffer, static_cast<std::size_t>(n));
+            // Short: nothing more until the next edge, and no call to learn it.
+            if (static_cast<std::size_t>(n) < sizeof buffer) {
+                _mayRead = false;
+                return true;
+            }
             progress = true;
         } else if (n == 0) {
             _peerClosed = true;
@@ -136,6 +143,7 @@ bool Connection::readSome(Clock::time_point now) {
             continue;
         } else {
             if (errno != EAGAIN && errno != EWOULDBLOCK) _broken = true;
+            _mayRead = false;
             return progress || _broken;
         }
     }
@@ -204,16 +212,17 @@ Connection::Progress Connection::sendFile(Outgoing& front) {
 
 Connection::State Connection::linger(Clock::time_point now) {
     char buffer[16384];
-    for (;;) {
+    while (_mayRead) {
         ssize_t n = ::recv(_socket, buffer, sizeof buffer, 0);
         if (n > 0) {
             _lastReadAt = now;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return State::Waiting;
-        return State::Over;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) _mayRead = false;
+        else return State::Over;
     }
+    return State::Waiting;
 }
 
 }  // namespace gyrolume_server

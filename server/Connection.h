@@ -43,8 +43,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Reads, answers and writes as far as the socket allows without blocking.
-    State service(Clock::time_point now);
+    // Reads, answers and writes as far as the socket allows without blocking. `readable`: the
+    // event that woke it says there is something to read (or an end or an error to learn of).
+    State service(Clock::time_point now, bool readable);
     // The time after which the connection is closed as idle or stalled.
     Clock::time_point deadline() const;
 
@@ -80,6 +81,8 @@ private:
     bool _lingering = false;
     bool _peerClosed = false;
     bool _broken = false;
+    // False once a read came back short: the socket is drained until its next readable event.
+    bool _mayRead = true;
     Clock::time_point _idleSince, _requestStartedAt, _lastWriteAt, _lingerStartedAt, _lastReadAt;
 };
 

@@ -13,8 +13,9 @@ namespace gyrolume_server {
 namespace {
 
 constexpr int kMaxEvents = 64;
-// New connections taken per wake-up: the rest wake another thread or this one again.
-constexpr int kMaxAcceptsPerWake = 16;
+// New connections taken per wake-up: one, so that the next wakes another idle thread and a burst
+// of connections is spread over the threads instead of piling onto the first to wake.
+constexpr int kMaxAcceptsPerWake = 1;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 // Out of file descriptors: wait this long before accepting again instead of spinning.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
@@ -58,13 +59,13 @@ bool EventLoop::run(const std::atomic<bool>& stopping) {
         Clock::time_point now = Clock::now();
         std::vector<int> busy;
         busy.swap(_busy);
-        for (int socket : busy) serviceConnection(socket, now);
+        for (int socket : busy) serviceConnection(socket, now, false);
         for (int i = 0; i < count; ++i) {
             int fd = events[i].data.fd;
             if (fd == _listenSocket) {
                 if (!acceptSome(now)) return false;
             } else if (fd != _stopEvent) {
-                serviceConnection(fd, now);
+                serviceConnection(fd, now, (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
             }
         }
         if (now - _lastSweep >= kSweepEvery) closeExpired(now);
@@ -108,10 +109,10 @@ void EventLoop::pauseAccepting(Clock::time_point now) {
     _acceptPausedUntil = now + kAcceptPause;
 }
 
-void EventLoop::serviceConnection(int socket, Clock::time_point now) {
+void EventLoop::serviceConnection(int socket, Clock::time_point now, bool readable) {
     auto it = _connections.find(socket);
     if (it == _connections.end()) return;
-    switch (it->second->service(now)) {
+    switch (it->second->service(now, readable)) {
         case Connection::State::Waiting: break;
         case Connection::State::Busy: _busy.push_back(socket); break;
         case Connection::State::Over: _connections.erase(it); break;

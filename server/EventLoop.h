@@ -31,7 +31,7 @@ private:
     bool acceptSome(Clock::time_point now);
     void pauseAccepting(Clock::time_point now);
     void watchListeningSocket();
-    void serviceConnection(int socket, Clock::time_point now);
+    void serviceConnection(int socket, Clock::time_point now, bool readable);
     void closeExpired(Clock::time_point now);
     void writeLog();
 

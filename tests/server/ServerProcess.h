@@ -63,10 +63,8 @@ inline bool answerComplete(const std::string& answer) {
     return answer.size() - headEnd - 4 >= std::strtoul(answer.c_str() + length + 16, nullptr, 10);
 }
 
-// Sends raw bytes on a new connection and returns what comes back: until a whole answer has come,
-// or the server closes, or 100 ms of silence after an answer began, or `total` in all. (No
-// half-close: the server would take it for a peer gone and not answer.)
-inline std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds total = 2s) {
+// A socket connected to the loopback port, or -1.
+inline int connectLoopback(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -74,8 +72,17 @@ inline std::string rawExchange(int port, const std::string& bytes, std::chrono::
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
-        return "<connect failed>";
+        return -1;
     }
+    return fd;
+}
+
+// Sends raw bytes on a new connection and returns what comes back: until a whole answer has come,
+// or the server closes, or 100 ms of silence after an answer began, or `total` in all. (No
+// half-close: the server would take it for a peer gone and not answer.)
+inline std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds total = 2s) {
+    int fd = connectLoopback(port);
+    if (fd < 0) return "<connect failed>";
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::string answer;
     char buffer[4096];
@@ -99,16 +106,7 @@ inline std::string rawExchange(int port, const std::string& bytes, std::chrono::
 // time (a head, and as many body bytes as it announced unless it answers a HEAD).
 class RawConnection {
 public:
-    explicit RawConnection(int port) : _fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(_fd);
-            _fd = -1;
-        }
-    }
+    explicit RawConnection(int port) : _fd(connectLoopback(port)) {}
     ~RawConnection() {
         if (_fd >= 0) close(_fd);
     }
