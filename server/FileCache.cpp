@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "ConfigServer.h"
@@ -36,6 +37,13 @@ std::int64_t modifiedNs(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+// The file system's clock: the one modification times come from.
+std::int64_t nowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 }  // namespace
 
 FileCache::FileCache(fs::path root, FileCacheLimits limits) : _root(std::move(root)), _limits(limits) {}
@@ -45,13 +53,14 @@ FileCache::Found FileCache::find(const std::string& name) {
     // "a//b" and "./a/b" are the same file as "a/b": one entry, so that spellings cannot fill
     // the cache.
     const std::string key = fs::path(name).lexically_normal().string();
+    Entry kept;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         auto it = _entries.find(key);
-        if (it != _entries.end() &&
-            std::chrono::steady_clock::now() - it->second.checkedAt < _limits.recheckAfter)
-            return it->second.found;
+        if (it != _entries.end()) kept = it->second;
     }
+    struct stat info {};
+    if (kept.settled && ::stat(kept.found.path.c_str(), &info) == 0 && sameFile(kept, info)) return kept.found;
     return check(key, name);
 }
 
@@ -62,7 +71,6 @@ std::size_t FileCache::keptBytes() const {
 
 FileCache::Found FileCache::check(const std::string& key, const std::string& name) {
     Entry entry;
-    entry.checkedAt = std::chrono::steady_clock::now();
     entry.found.path = resolveInside(_root, name);
     struct stat info {};
     if (entry.found.path.empty() || ::stat(entry.found.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -73,16 +81,7 @@ FileCache::Found FileCache::check(const std::string& key, const std::string& nam
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
     entry.modifiedNs = modifiedNs(info);
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        auto it = _entries.find(key);
-        if (it != _entries.end() && it->second.found.path == entry.found.path &&
-            it->second.found.size == entry.found.size && it->second.device == entry.device &&
-            it->second.inode == entry.inode && it->second.modifiedNs == entry.modifiedNs) {
-            it->second.checkedAt = entry.checkedAt;
-            return it->second.found;
-        }
-    }
+    entry.settled = nowNs() - entry.modifiedNs >= std::chrono::nanoseconds(kSettleTime).count();
     if (entry.found.size <= _limits.maxFileBytes) {
         entry.found.bytes = readWhole(entry.found.path, entry.found.size);
         if (!entry.found.bytes) {
@@ -92,6 +91,11 @@ FileCache::Found FileCache::check(const std::string& key, const std::string& nam
     }
     keep(key, entry);
     return entry.found;
+}
+
+bool FileCache::sameFile(const Entry& entry, const struct stat& info) {
+    return entry.device == info.st_dev && entry.inode == info.st_ino &&
+           entry.found.size == static_cast<std::size_t>(info.st_size) && entry.modifiedNs == modifiedNs(info);
 }
 
 void FileCache::forget(const std::string& key) {

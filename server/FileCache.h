@@ -2,12 +2,14 @@
 // resolves a name nor reads a file per request. Shared by every serving thread (one mutex).
 //
 // Policy. A name is checked (no absolute path, no ".." part, no NUL, links followed and kept
-// inside the folder; see resolveInside) the first time it is asked for and again at the first
-// request after `recheckAfter` has passed since its last check. A check that finds the file
-// gone, moved outside the folder or no longer a file forgets it (404 from then on); one that
-// finds another size, modification time or inode reads it again. So a changed file is served
-// at most `recheckAfter` late, and never from outside the folder. Only files that exist are
-// kept: a miss costs a resolution every time but no memory.
+// inside the folder; see resolveInside) the first time it is asked for. After that each request
+// costs one stat() of the file found, not a resolution: when its device, inode, size or
+// modification time differ from what was kept, the name is checked and the file read again, so
+// a change is served from the next request on, and a file gone, replaced by a link leading
+// outside or under a folder swapped for one answers not found. A file modified less than
+// kSettleTime before it was read may yet change within the same tick of the file system's clock
+// without its time moving: it is read again at every request until a read comes later than that.
+// Only files that exist are kept: a miss costs a resolution every time but no memory.
 //
 // Limits. Files up to `maxFileBytes` are kept while the sum stays under `maxTotalBytes` and the
 // number of names under `maxNames` (names through links to the same file count apart); beyond
@@ -15,6 +17,7 @@
 // from its path.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,7 +35,6 @@ struct FileCacheLimits {
     std::size_t maxFileBytes = 1 << 20;
     std::size_t maxTotalBytes = 64 << 20;
     std::size_t maxNames = 4096;
-    std::chrono::milliseconds recheckAfter{1000};
 };
 
 class FileCache {
@@ -43,6 +45,8 @@ public:
         std::size_t size = 0;
         explicit operator bool() const { return !path.empty(); }
     };
+
+    static constexpr auto kSettleTime = std::chrono::seconds(1);
 
     explicit FileCache(std::filesystem::path root, FileCacheLimits limits = {});
 
@@ -60,10 +64,11 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         std::int64_t modifiedNs = 0;
-        std::chrono::steady_clock::time_point checkedAt;
+        bool settled = false;  // read at least kSettleTime after its modification
     };
 
     Found check(const std::string& key, const std::string& name);
+    static bool sameFile(const Entry& entry, const struct stat& info);
     void forget(const std::string& key);
     void keep(const std::string& key, const Entry& entry);
 

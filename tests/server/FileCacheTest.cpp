@@ -1,7 +1,7 @@
 // The file cache on a real folder: what it keeps, when it notices a change, and its limits.
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using gyrolume_server::FileCache;
 using gyrolume_server::FileCacheLimits;
 using servertest::writeFile;
@@ -32,24 +31,39 @@ protected:
     gxtest::TempDir dir;
 };
 
-TEST_F(FileCacheTest, AChangedFileIsServedAgainAfterTheRecheckTime) {
-    FileCache cache(root(), FileCacheLimits{1 << 20, 64 << 20, 4096, 500ms});
+TEST_F(FileCacheTest, AChangedFileIsServedFromTheNextRequest) {
+    FileCache cache(root());
     EXPECT_EQ(bytesOf(cache.find("a.png")), "first");
     writeFile(root() / "a.png", "second");
-    EXPECT_EQ(bytesOf(cache.find("a.png")), "first") << "kept until the recheck";
-    std::this_thread::sleep_for(600ms);
     EXPECT_EQ(bytesOf(cache.find("a.png")), "second");
+    // Same size, and likely the same tick of the file system's clock: still noticed.
+    writeFile(root() / "a.png", "third!");
+    EXPECT_EQ(bytesOf(cache.find("a.png")), "third!");
     EXPECT_EQ(cache.keptBytes(), 6u);
 }
 
+// Bytes changed behind the cache's back, with the size and the time put back as they were: a
+// file that has settled is served from memory, not read again.
+TEST_F(FileCacheTest, ASettledFileIsServedFromMemory) {
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(root() / "a.png", longAgo);
+    FileCache cache(root());
+    EXPECT_EQ(bytesOf(cache.find("a.png")), "first");
+    {
+        std::fstream file(root() / "a.png", std::ios::in | std::ios::out | std::ios::binary);
+        file << "FIRST";
+    }
+    fs::last_write_time(root() / "a.png", longAgo);
+    EXPECT_EQ(bytesOf(cache.find("a.png")), "first");
+}
+
 TEST_F(FileCacheTest, AFileGoneOrTurnedIntoALinkOutsideIsForgotten) {
-    FileCache cache(root(), FileCacheLimits{1 << 20, 64 << 20, 4096, 50ms});
+    FileCache cache(root());
     ASSERT_TRUE(cache.find("a.png"));
     ASSERT_TRUE(cache.find("sub/b.png"));
     fs::remove(root() / "a.png");
     fs::remove(root() / "sub" / "b.png");
     fs::create_symlink(fs::path(dir.path()) / "outside.txt", root() / "sub" / "b.png");
-    std::this_thread::sleep_for(80ms);
     EXPECT_FALSE(cache.find("a.png"));
     EXPECT_FALSE(cache.find("sub/b.png"));
     EXPECT_EQ(cache.keptBytes(), 0u);
@@ -70,7 +84,7 @@ TEST_F(FileCacheTest, SpellingsOfOneNameShareAnEntryAndRefusedNamesFindNothing) 
 
 TEST_F(FileCacheTest, LimitsLeaveLargeFilesToTheCallerAndStopKeepingWhenFull) {
     writeFile(root() / "large.png", std::string(100, 'L'));
-    FileCache cache(root(), FileCacheLimits{10, 7, 4096, 1s});
+    FileCache cache(root(), FileCacheLimits{10, 7, 4096});
     FileCache::Found large = cache.find("large.png");
     ASSERT_TRUE(large);
     EXPECT_FALSE(large.bytes) << "over the size of one file";
