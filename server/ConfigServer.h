@@ -1,8 +1,9 @@
 // The configuration server: answers the game's configuration request with the JSON document
 // stored for its application id, and serves the pictures of the upload folder. Reads only
 // inside its data folder: DATA/apps/<id>.json and DATA/upload/**, both through a FileCache
-// (files kept in memory, names checked again after a second). Serves HTTP/1.1 itself: one
+// (files kept in memory; one stat() per request notices a change). Serves HTTP/1.1 itself: one
 // EventLoop thread per processor it may run on, kept-alive connections, no request bodies.
+// Failures: a port that cannot be bound makes bind() false; a peer's fault ends its connection.
 #pragma once
 
 #include <atomic>
