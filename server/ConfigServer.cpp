@@ -1,19 +1,28 @@
 // The configuration server's routes: "/getdata/api_key=KEY&id=ID" (the path exactly as the game
 // forms it, no "?") and "/data/upload/<name>". A wrong key and an unknown id get the same body,
-// so an answer never tells which of the two was wrong.
+// so an answer never tells which of the two was wrong. Then the listening socket and the
+// serving threads.
 #include "ConfigServer.h"
 
-#include <httplib.h>
-
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "EventLoop.h"
 
 namespace gyrolume_server {
 
@@ -21,16 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNotFound = "not found\n";
-
-bool readFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return static_cast<bool>(in) || in.eof();
-}
+constexpr std::string_view kDocumentPrefix = "/getdata/api_key=";
+constexpr std::string_view kIdMarker = "&id=";
+constexpr std::string_view kUploadPrefix = "/data/upload/";
+constexpr int kListenBacklog = 1024;
+// Serving threads at most, whatever the number of processors.
+constexpr int kMaxThreads = 64;
 
 bool isAppId(const std::string& id) {
     if (id.size() != 12) return false;
@@ -62,32 +67,15 @@ const char* contentType(const fs::path& path) {
     return "application/octet-stream";
 }
 
-void refuse(httplib::Response& res, int status) {
-    res.status = status;
-    res.set_content(kNotFound, "text/plain");
+// One thread per processor this process may run on (taskset counts), so that a pinned server
+// neither idles cores nor fights itself for them.
+int servingThreads() {
+    cpu_set_t cpus;
+    int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return std::clamp(count, 1, kMaxThreads);
 }
 
 }  // namespace
-
-// The library's server with a stop that holds whenever it comes. The library's own stop() is
-// ignored until the serving loop has begun; the loop runs only while the listening socket is
-// open, so closing that socket ends a running loop and keeps one from starting.
-class ListeningServer : public httplib::Server {
-public:
-    void serve() {
-        listen_after_bind();
-        // A loop that ended on a failing socket has closed it but left its number behind, which
-        // by now may name another file: it must not be closed again.
-        svr_sock_ = INVALID_SOCKET;
-    }
-
-    void closeListeningSocket() {
-        socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
-        if (socket == INVALID_SOCKET) return;
-        ::shutdown(socket, SHUT_RDWR);
-        ::close(socket);
-    }
-};
 
 bool sameKey(const std::string& a, const std::string& b) {
     std::size_t n = std::max(a.size(), b.size());
@@ -121,18 +109,23 @@ std::string loggedPath(const std::string& path) {
     return logged;
 }
 
-fs::path resolveInside(const fs::path& root, const std::string& name) {
+bool isPlainRelativeName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
-        return {};
+        return false;
     fs::path relative(name);
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return {};
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return false;
     for (const auto& part : relative) {
-        if (part == "..") return {};
+        if (part == "..") return false;
     }
+    return true;
+}
+
+fs::path resolveInside(const fs::path& root, const std::string& name) {
+    if (!isPlainRelativeName(name)) return {};
     std::error_code error;
     fs::path canonicalRoot = fs::canonical(root, error);
     if (error) return {};
-    fs::path target = fs::canonical(canonicalRoot / relative, error);
+    fs::path target = fs::canonical(canonicalRoot / name, error);
     if (error) return {};
     // Links are followed by canonical(): what counts is where the file really is.
     auto [rootEnd, unused] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), target.begin(), target.end());
@@ -152,68 +145,124 @@ std::string fillBase(std::string document, const std::string& base) {
 
 ConfigServer::ConfigServer(Options options)
     : _options(std::move(options)),
-      _uploadRoot(_options.dataDir / "upload"),
-      _server(std::make_unique<ListeningServer>()) {
-    _server->Get(R"(/getdata/api_key=([^&]*)&id=([^&]*))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string key = req.matches[1];
-        const std::string id = req.matches[2];
-        if (!sameKey(key, _options.apiKey)) return refuse(res, 403);
-        std::string document;
-        if (!isAppId(id) || !readFile(_options.dataDir / "apps" / (id + ".json"), document)) return refuse(res, 404);
-        std::string host = req.get_header_value("Host");
-        if (!isPlainHost(host)) host = _options.host + ":" + std::to_string(_port);
-        res.set_content(fillBase(std::move(document), "http://" + host + "/"), "application/json");
-    });
-    _server->Get(R"(/data/upload/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        fs::path file = resolveInside(_uploadRoot, req.matches[1]);
-        std::string bytes;
-        if (file.empty() || !readFile(file, bytes)) return refuse(res, 404);
-        res.set_content(std::move(bytes), contentType(file));
-    });
-    // Answers are always whole: a Range header of many overlapping parts would otherwise make the
-    // library build, in memory, an answer thousands of times the size of the file. The request is
-    // the library's own mutable object, handed to hooks as const.
-    _server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        const_cast<httplib::Request&>(req).ranges.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // No address takes a body: without a limit the library reads any body it is sent into memory.
-    _server->set_payload_max_length(0);
-    // Idle kept-alive connections hold a worker and delay stop(): 2 s is plenty between the
-    // requests of one client.
-    _server->set_keep_alive_timeout(2);
-    // Answers are small and written in pieces: without this, delayed acknowledgements cost tens
-    // of milliseconds per kept-alive request.
-    _server->set_tcp_nodelay(true);
-    // Every other address, and error answers of the library itself, get the same short body.
-    _server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(kNotFound, "text/plain");
-    });
-    _server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::fprintf(stderr, "%s %s %d %zu\n", req.method.c_str(), loggedPath(req.path).c_str(), res.status,
-                     res.body.size());
-    });
+      _documents(_options.dataDir / "apps"),
+      _uploads(_options.dataDir / "upload"),
+      _responder([this](const HttpRequest& request) { return answer(request); }),
+      _stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+ConfigServer::~ConfigServer() {
+    stop();
+    if (_listenSocket >= 0) ::close(_listenSocket);
+    if (_stopEvent >= 0) ::close(_stopEvent);
 }
 
-ConfigServer::~ConfigServer() { stop(); }
+HttpResponse ConfigServer::answer(const HttpRequest& request) {
+    if (request.method != "GET" && request.method != "HEAD") return HttpResponse::refusal(404);
+    const std::string& path = request.path;
+    if (path.compare(0, kDocumentPrefix.size(), kDocumentPrefix) == 0) {
+        // The whole path is "/getdata/api_key=KEY&id=ID", neither part holding a '&'.
+        std::size_t idMarker = path.find('&', kDocumentPrefix.size());
+        if (idMarker == std::string::npos || path.compare(idMarker, kIdMarker.size(), kIdMarker) != 0 ||
+            path.find('&', idMarker + 1) != std::string::npos)
+            return HttpResponse::refusal(404);
+        return answerDocument(path.substr(kDocumentPrefix.size(), idMarker - kDocumentPrefix.size()),
+                              path.substr(idMarker + kIdMarker.size()), request.host);
+    }
+    if (path.size() > kUploadPrefix.size() && path.compare(0, kUploadPrefix.size(), kUploadPrefix) == 0)
+        return answerUpload(path.substr(kUploadPrefix.size()));
+    return HttpResponse::refusal(404);
+}
+
+HttpResponse ConfigServer::answerDocument(const std::string& key, const std::string& id, const std::string& host) {
+    if (!sameKey(key, _options.apiKey)) return HttpResponse::refusal(403);
+    if (!isAppId(id)) return HttpResponse::refusal(404);
+    FileCache::Found found = _documents.find(id + ".json");
+    auto document = found && !found.bytes ? FileCache::readWhole(found.path, found.size) : found.bytes;
+    if (!document) return HttpResponse::refusal(404);
+    std::string base = isPlainHost(host) ? host : _options.host + ":" + std::to_string(_port);
+    HttpResponse response;
+    response.contentType = "application/json";
+    response.body = std::make_shared<const std::string>(fillBase(*document, "http://" + base + "/"));
+    return response;
+}
+
+HttpResponse ConfigServer::answerUpload(const std::string& name) {
+    FileCache::Found found = _uploads.find(name);
+    if (!found) return HttpResponse::refusal(404);
+    HttpResponse response;
+    response.contentType = contentType(found.path);
+    if (found.bytes) {
+        response.body = found.bytes;
+        return response;
+    }
+    // Too large to keep: sent from the page cache by the kernel.
+    response.file = FileDescriptor(::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat info {};
+    if (response.file.get() < 0 || ::fstat(response.file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return HttpResponse::refusal(404);
+    response.fileSize = static_cast<std::size_t>(info.st_size);
+    return response;
+}
 
 bool ConfigServer::bind() {
-    if (_options.port == 0) {
-        _port = _server->bind_to_any_port(_options.host);
-    } else if (_server->bind_to_port(_options.host, _options.port)) {
-        _port = _options.port;
-    } else {
-        _port = -1;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* addresses = nullptr;
+    std::string port = std::to_string(_options.port);
+    if (::getaddrinfo(_options.host.c_str(), port.c_str(), &hints, &addresses) == 0) {
+        for (addrinfo* at = addresses; at && _listenSocket < 0; at = at->ai_next) {
+            int socket = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+            if (socket < 0) continue;
+            int on = 1;
+            ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            if (::bind(socket, at->ai_addr, at->ai_addrlen) == 0 && ::listen(socket, kListenBacklog) == 0) {
+                _listenSocket = socket;
+            } else {
+                ::close(socket);
+            }
+        }
+        ::freeaddrinfo(addresses);
     }
-    if (_port <= 0) {
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (_listenSocket < 0 || _stopEvent < 0 ||
+        ::getsockname(_listenSocket, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
         std::fprintf(stderr, "server: cannot listen on %s:%d\n", _options.host.c_str(), _options.port);
+        _port = -1;
         return false;
     }
+    _port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     return true;
 }
 
-void ConfigServer::listen() { _server->serve(); }
+void ConfigServer::listen() {
+    if (_listenSocket < 0 || _stopping.load()) return;
+    std::vector<std::thread> threads;
+    for (int i = servingThreads(); i > 0; --i) {
+        threads.emplace_back([this] {
+            // A peer gone while a file is being sent raises SIGPIPE: an error return is enough.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            EventLoop loop(_listenSocket, _stopEvent, _responder);
+            if (!loop.run(_stopping)) stop();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+}
 
-void ConfigServer::stop() { _server->closeListeningSocket(); }
+void ConfigServer::stop() {
+    if (_stopping.exchange(true)) return;
+    // A listening socket shut down refuses new connections at once and wakes its waiters; it is
+    // closed with the server, when no thread can be using its number any more.
+    if (_listenSocket >= 0) ::shutdown(_listenSocket, SHUT_RDWR);
+    // Written once and never read: it stays readable and wakes every serving thread.
+    std::uint64_t one = 1;
+    if (_stopEvent >= 0) [[maybe_unused]] ssize_t written = ::write(_stopEvent, &one, sizeof one);
+}
 
 }  // namespace gyrolume_server

@@ -1,16 +1,20 @@
 // The configuration server: answers the game's configuration request with the JSON document
 // stored for its application id, and serves the pictures of the upload folder. Reads only
-// inside its data folder: DATA/apps/<id>.json and DATA/upload/**. Depends on cpp-httplib only.
+// inside its data folder: DATA/apps/<id>.json and DATA/upload/**, both through a FileCache
+// (files kept in memory; one stat() per request notices a change). Serves HTTP/1.1 itself: one
+// EventLoop thread per processor it may run on, kept-alive connections, no request bodies.
+// Failures: a port that cannot be bound makes bind() false; a peer's fault ends its connection.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-namespace gyrolume_server {
+#include "Connection.h"
+#include "FileCache.h"
 
-class ListeningServer;
+namespace gyrolume_server {
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -25,8 +29,11 @@ bool sameKey(const std::string& a, const std::string& b);
 // byte that is not printable ASCII written as %XX, so that a request can neither forge log lines
 // nor leave a key in the log.
 std::string loggedPath(const std::string& path);
-// The file under root named by the relative name, or empty when the name is absolute, has a
-// ".." part or a NUL, or resolves (links followed) outside root or to anything but a file.
+// True for a name that may be looked up under a root: not empty, relative, without a ".." part,
+// a NUL or a backslash.
+bool isPlainRelativeName(const std::string& name);
+// The file under root named by the relative name, or empty when the name is not plain (above)
+// or resolves (links followed) outside root or to anything but a file.
 std::filesystem::path resolveInside(const std::filesystem::path& root, const std::string& name);
 // The document with every "{{base}}" replaced by the base address ("http://HOST/").
 std::string fillBase(std::string document, const std::string& base);
@@ -35,19 +42,32 @@ class ConfigServer {
 public:
     explicit ConfigServer(Options options);
     ~ConfigServer();
+    ConfigServer(const ConfigServer&) = delete;
+    ConfigServer& operator=(const ConfigServer&) = delete;
 
     // Binds the address; false (and one logged line) when that fails. Then port() is the port.
     bool bind();
     int port() const { return _port; }
-    // Serves until stop(); call after bind(). Returns at once when stop() came first.
+    // Serves until stop(); call after bind(). Returns at once when stop() came first, and when
+    // the listening socket fails.
     void listen();
-    // Closes the port. Any thread, any number of times, also before listen() has started.
+    // Closes the port and ends listen(). Any thread, any number of times, also before listen().
     void stop();
 
+    // The answer to one request head (the routes); what every serving thread calls.
+    HttpResponse answer(const HttpRequest& request);
+
 private:
+    HttpResponse answerDocument(const std::string& key, const std::string& id, const std::string& host);
+    HttpResponse answerUpload(const std::string& name);
+
     Options _options;
-    std::filesystem::path _uploadRoot;
-    std::unique_ptr<ListeningServer> _server;
+    FileCache _documents;
+    FileCache _uploads;
+    Responder _responder;
+    int _listenSocket = -1;
+    int _stopEvent = -1;
+    std::atomic<bool> _stopping = false;
     int _port = 0;
 };
 

@@ -63,10 +63,8 @@ inline bool answerComplete(const std::string& answer) {
     return answer.size() - headEnd - 4 >= std::strtoul(answer.c_str() + length + 16, nullptr, 10);
 }
 
-// Sends raw bytes on a new connection and returns what comes back: until a whole answer has come,
-// or the server closes, or 100 ms of silence after an answer began, or `total` in all. (No
-// half-close: the server would take it for a peer gone and not answer.)
-inline std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds total = 2s) {
+// A socket connected to the loopback port, or -1.
+inline int connectLoopback(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -74,8 +72,17 @@ inline std::string rawExchange(int port, const std::string& bytes, std::chrono::
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
-        return "<connect failed>";
+        return -1;
     }
+    return fd;
+}
+
+// Sends raw bytes on a new connection and returns what comes back: until a whole answer has come,
+// or the server closes, or 100 ms of silence after an answer began, or `total` in all. (No
+// half-close: the server would take it for a peer gone and not answer.)
+inline std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds total = 2s) {
+    int fd = connectLoopback(port);
+    if (fd < 0) return "<connect failed>";
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::string answer;
     char buffer[4096];
@@ -94,6 +101,70 @@ inline std::string rawExchange(int port, const std::string& bytes, std::chrono::
     close(fd);
     return answer;
 }
+
+// A raw connection kept open: requests go out as given, answers come back one whole answer at a
+// time (a head, and as many body bytes as it announced unless it answers a HEAD).
+class RawConnection {
+public:
+    explicit RawConnection(int port) : _fd(connectLoopback(port)) {}
+    ~RawConnection() {
+        if (_fd >= 0) close(_fd);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return _fd >= 0; }
+    void send(const std::string& bytes) { ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    // The next whole answer; empty when the server closed or `total` passed first.
+    std::string nextAnswer(bool headOnly = false, std::chrono::milliseconds total = 2s) {
+        auto deadline = std::chrono::steady_clock::now() + total;
+        for (;;) {
+            std::size_t size = wholeAnswerSize(headOnly);
+            if (size > 0) {
+                std::string answer = _buffer.substr(0, size);
+                _buffer.erase(0, size);
+                return answer;
+            }
+            if (std::chrono::steady_clock::now() >= deadline || !receive()) return "";
+        }
+    }
+    // True once the server has closed the connection (within `total`).
+    bool closedByServer(std::chrono::milliseconds total = 2s) {
+        auto deadline = std::chrono::steady_clock::now() + total;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!receive()) return _closed;
+        }
+        return false;
+    }
+
+private:
+    std::size_t wholeAnswerSize(bool headOnly) const {
+        std::size_t headEnd = _buffer.find("\r\n\r\n");
+        if (headEnd == std::string::npos) return 0;
+        std::size_t length = _buffer.find("Content-Length: ");
+        std::size_t bodySize = length < headEnd ? std::strtoul(_buffer.c_str() + length + 16, nullptr, 10) : 0;
+        std::size_t size = headEnd + 4 + (headOnly ? 0 : bodySize);
+        return _buffer.size() >= size ? size : 0;
+    }
+    // Waits up to 100 ms for bytes; false when none came or the server closed.
+    bool receive() {
+        pollfd ready{_fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) return true;
+        char chunk[65536];
+        ssize_t n = recv(_fd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            _closed = true;
+            return false;
+        }
+        _buffer.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int _fd;
+    std::string _buffer;
+    bool _closed = false;
+};
 
 // The server on a free loopback port, serving root/data with the key of root/key (see
 // makeDataFolder), its log in root/server.log. `environment` entries ("NAME=VALUE") replace

@@ -189,6 +189,59 @@ TEST_F(ServerTest, AnswersAreWholeWhateverRangeIsAskedFor) {
     }
 }
 
+// A client keeps its connection for as many requests as it likes (the old limit was five), may
+// send several at once, and gets them answered in order.
+TEST_F(ServerTest, AKeptAliveConnectionCarriesManyRequestsInOrder) {
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    const std::string icon = "GET /data/upload/icon.png HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (int i = 0; i < 50; ++i) {
+        connection.send(icon);
+        std::string answer = connection.nextAnswer();
+        ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "request " << i << ": " << answer.substr(0, 40);
+        ASSERT_NE(answer.find("Connection: keep-alive"), std::string::npos);
+        ASSERT_EQ(answer.substr(answer.size() - kIcon.size()), kIcon);
+    }
+    connection.send("GET /getdata/api_key=" + kKey + "&id=" + kAppId + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+                    "HEAD /data/upload/icon.png HTTP/1.1\r\n\r\n" + "GET /data/upload/missing.png HTTP/1.1\r\n\r\n" +
+                    "GET /data/upload/sub/inter.png HTTP/1.1\r\nConnection: close\r\n\r\n");
+    std::string document = connection.nextAnswer();
+    EXPECT_NE(document.find("\"moreicon\":\"http://x/data/upload/icon.png\""), std::string::npos) << document;
+    std::string head = connection.nextAnswer(true);
+    EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_NE(head.find("Content-Length: " + std::to_string(kIcon.size()) + "\r\n"), std::string::npos) << head;
+    std::string missing = connection.nextAnswer();
+    EXPECT_EQ(missing.rfind("HTTP/1.1 404", 0), 0u) << missing.substr(0, 40) << " (a HEAD answer carried a body?)";
+    std::string last = connection.nextAnswer();
+    EXPECT_EQ(last.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_NE(last.find("Connection: close"), std::string::npos);
+    EXPECT_EQ(last.substr(last.size() - 5), "inter");
+    EXPECT_TRUE(connection.closedByServer());
+}
+
+// A file too large to keep in memory is sent from disk, whole; peers that ask for it and never
+// read stall only themselves.
+TEST_F(ServerTest, ALargeFileIsSentWholeAndPeersThatDoNotReadHoldUpNoOne) {
+    std::string large(3 << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7919) >> 5);
+    writeFile(fs::path(dir->path()) / "data" / "upload" / "large.bin", large);
+    auto whole = fetch(base() + "data/upload/large.bin");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_TRUE(whole->body == large) << whole->body.size() << " bytes";
+
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 64; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(port));
+        stalled.back()->send("GET /data/upload/large.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    auto start = std::chrono::steady_clock::now();
+    std::string answer = rawExchange(port, "GET /getdata/api_key=" + kKey + "&id=" + kAppId +
+                                               " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
 // Stops the server and reads what it logged: keep it the last test of the suite.
 TEST_F(ServerTest, LogsEachRequestWithoutTheKeyAndStopsCleanly) {
     fetch(configUrl(kKey, kAppId));

@@ -1,0 +1,44 @@
+// One answer of the configuration server: status, type and body, where the body is bytes shared
+// with the file cache (never copied per request) or a file to be sent from the kernel's page
+// cache. Owns the open file, if any; moved, never copied.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace gyrolume_server {
+
+// An open file descriptor, closed with its owner.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : _fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : _fd(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return _fd; }
+    int release();
+
+private:
+    int _fd = -1;
+};
+
+struct HttpResponse {
+    int status = 200;
+    const char* contentType = "text/plain";
+    std::shared_ptr<const std::string> body;  // in memory; empty when the body is `file`
+    FileDescriptor file;                      // sent with sendfile() when body is empty
+    std::size_t fileSize = 0;
+
+    // The "not found" answer every refusal and error carries, whatever its status.
+    static HttpResponse refusal(int status);
+    std::size_t bodySize() const { return body ? body->size() : fileSize; }
+    // The status line and headers, ending with the blank line.
+    std::string head(bool keepAlive) const;
+};
+
+}  // namespace gyrolume_server
