@@ -44,17 +44,21 @@ gx::Point tilePosition(const LayerStore::ItemData& data) {
     return std::isfinite(p.x) && std::isfinite(p.y) ? p : gx::Point();
 }
 
-// Shows the tile unlocked (the spinner's picture, no price) or locked (the lock over the
-// silhouette of the spinner's picture, the price on its pill).
-void showLockState(gx::Widget* tile, const std::string& image, bool unlocked) {
+// Shows the tile's picture unlocked (the spinner's own) or locked (the lock over the silhouette
+// of the spinner's picture).
+void showPicture(gx::Widget* tile, const std::string& image, bool unlocked) {
     if (auto* icon = findChild<gx::ImageView>(tile, "icon"))
         icon->loadTexture(unlocked ? image : kLockFrame, gx::TextureResType::PLIST);
     if (auto* silhouette = findChild<gx::ImageView>(tile, kSilhouette)) {
         if (!unlocked) silhouette->loadTexture(image, gx::TextureResType::PLIST);
         silhouette->setVisible(!unlocked);
     }
+}
+
+// Shows or hides the tile's price text with the pill behind it.
+void showPrice(gx::Widget* tile, bool visible) {
     for (const char* pricePart : {"coin", kPricePill})
-        if (auto* part = findChild<gx::Node>(tile, pricePart)) part->setVisible(!unlocked);
+        if (auto* part = findChild<gx::Node>(tile, pricePart)) part->setVisible(visible);
 }
 
 // The first default spinner in name order, else the first spinner; end() for an empty catalogue.
@@ -199,7 +203,13 @@ gx::Widget* LayerStore::addTile(const std::string& name, const ItemData& data, c
         [this, cost, name](gx::Ref* s, gx::Widget::TouchEventType t) { cb_buy(s, t, cost, name); });
 
     const bool unlocked = PlayerProgress::getInstance().ownsSpinner(name) || isDefault(data);
-    showLockState(tile, attribute(data, "image"), unlocked);
+    if (unlocked) {
+        showPicture(tile, attribute(data, "image"), true);
+        showPrice(tile, false);
+    } else {
+        showPrice(tile, true);
+        showPicture(tile, attribute(data, "image"), false);
+    }
     if (gx::Node* mark = tile->getChildByName("select")) mark->setVisible(name == selected);
     return tile;
 }
@@ -225,7 +235,8 @@ void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int pr
     // The balance text follows the purchase through the subscription.
     if (!progress.buySpinner(name, price)) return;
     markSelected(tile);
-    showLockState(tile, attribute(getdata(name), "image"), true);
+    showPrice(tile, false);
+    showPicture(tile, attribute(getdata(name), "image"), true);
 }
 
 void LayerStore::cb_close(gx::Ref*, gx::Widget::TouchEventType type) {
