@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <zlib.h>
-
+#include "engine/base/Codec.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileLookup.h"
@@ -72,58 +71,35 @@ bool toBlendFactor(int gl, BlendFactor& out) {
     }
 }
 
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+// The bytes of base64 text; white space and "=" are skipped, any other byte outside the digits
+// makes it fail. False for text that gives no byte.
+bool decodeBase64(const std::string& text, std::string& out) {
     out.clear();
     unsigned buffer = 0;
     int bits = 0;
-    for (char ch : text) {
-        int v;
-        if (ch >= 'A' && ch <= 'Z')
-            v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z')
-            v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9')
-            v = ch - '0' + 52;
-        else if (ch == '+')
-            v = 62;
-        else if (ch == '/')
-            v = 63;
-        else if (ch == '=' || ch == '\n' || ch == '\r' || ch == ' ' || ch == '\t')
-            continue;
-        else
+    for (const unsigned char ch : text) {
+        const int v = base64DigitValue(ch);
+        if (v < 0) {
+            if (ch == '=' || ch == '\n' || ch == '\r' || ch == ' ' || ch == '\t') continue;
             return false;
+        }
         buffer = (buffer << 6) | static_cast<unsigned>(v);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<uint8_t>((buffer >> bits) & 0xFF));
+            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
         }
     }
     return !out.empty();
 }
 
 // Inflates gzip or zlib data, at most `limit` bytes out.
-bool inflateAll(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t limit) {
+bool inflateAll(const std::string& in, std::string& out, size_t limit) {
     z_stream z{};
     // 32 + MAX_WBITS: gzip or zlib header, detected.
     if (inflateInit2(&z, 32 + MAX_WBITS) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
     out.clear();
-    uint8_t chunk[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
-        result = inflate(&z, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) break;
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-        if (out.size() > limit) {
-            result = Z_MEM_ERROR;
-            break;
-        }
-        if (result == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;
-    }
+    const int result = pumpZlib(z, in, out, [](z_stream& s, bool) { return inflate(&s, Z_NO_FLUSH); }, limit);
     inflateEnd(&z);
     return result == Z_STREAM_END;
 }
@@ -234,15 +210,15 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     if (!texturePath.empty()) {
         _texture = TextureCache::getInstance().addImage(texturePath);
     } else if (auto data = d.find("textureImageData"); data != d.end() && !data->second.asString().empty()) {
-        std::vector<uint8_t> bytes, inflated;
+        std::string bytes, inflated;
         Image image;
         // 16 MB of pixels is far beyond any particle picture.
         constexpr size_t kLimit = 16u << 20;
         const bool decoded = decodeBase64(data->second.asString(), bytes);
-        const bool packed = decoded && bytes.size() > 2 && ((bytes[0] == 0x1f && bytes[1] == 0x8b) || bytes[0] == 0x78);
-        if (decoded &&
-            (packed ? inflateAll(bytes, inflated, kLimit) && image.initWithData(inflated.data(), inflated.size())
-                    : image.initWithData(bytes.data(), bytes.size())))
+        const bool packed = decoded && bytes.size() > 2 && ((bytes[0] == '\x1f' && bytes[1] == '\x8b') || bytes[0] == '\x78');
+        const std::string* picture = packed && inflateAll(bytes, inflated, kLimit) ? &inflated : &bytes;
+        if (decoded && (!packed || picture == &inflated) &&
+            image.initWithData(reinterpret_cast<const uint8_t*>(picture->data()), picture->size()))
             _texture = Texture::createWithImage(image, folder + textureFile);
         else
             log("particle: the embedded texture of \"%s\" cannot be decoded", textureFile.c_str());

@@ -14,7 +14,6 @@ namespace {
 // The frame size of a view the application makes itself (no platform made one).
 const gx::Size kDefaultFrameSize(720, 960);
 // Kit::getRatio()'s class of 4:3 screens.
-constexpr float kIpadRatio = 1.333f;
 
 }  // namespace
 
@@ -64,4 +63,4 @@ void AppDelegate::applicationWillEnterForeground() {
     Sound::share()->resumeMusic();
 }
 
-std::string AppDelegate::resourceFolder() { return Kit::getRatio() == kIpadRatio ? "cos_ipad" : "cos"; }
+std::string AppDelegate::resourceFolder() { return Kit::isFourByThree() ? "cos_ipad" : "cos"; }

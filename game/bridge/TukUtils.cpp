@@ -1,13 +1,11 @@
 #include "bridge/TukUtils.h"
 
-#include <zlib.h>
-
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/Config.h"
 #include "bridge/TukPlatform.h"
+#include "engine/base/Codec.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
@@ -16,18 +14,6 @@
 TukUtils* TukUtils::m_sIntance = nullptr;
 
 namespace {
-
-constexpr size_t kWindow = 32768;  // zlib output per call
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Index(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 gx::Value titled(const std::string& title, const std::string& message) {
     gx::ValueMap params;
@@ -135,33 +121,6 @@ void TukUtils::exitAlert() {}
 
 void TukUtils::setMyDeviceId(const std::string&) {}
 
-namespace {
-
-// Feeds `input` through a zlib stream in window-sized steps and appends what comes out; returns
-// zlib's last result (Z_STREAM_END when the stream ended). `step(stream, last)` runs deflate or
-// inflate once; `last` is true when all of the input has been handed over.
-template <class Step>
-int pumpZlib(z_stream& stream, const std::string& input, std::string& out, Step step) {
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    size_t remaining = input.size();
-    char window[kWindow];
-    int result;
-    do {
-        // zlib counts input in uInt: hand over what fits, the rest on later calls.
-        if (stream.avail_in == 0 && remaining > 0) {
-            stream.avail_in = static_cast<uInt>(remaining > UINT_MAX ? UINT_MAX : remaining);
-            remaining -= stream.avail_in;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(window);
-        stream.avail_out = sizeof window;
-        result = step(stream, remaining == 0);
-        out.append(window, sizeof window - stream.avail_out);
-    } while (result == Z_OK);
-    return result;
-}
-
-}  // namespace
-
 std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
     z_stream stream{};
     if (deflateInit(&stream, level) != Z_OK) {
@@ -170,7 +129,7 @@ std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
     }
     std::string out;
     const int result =
-        pumpZlib(stream, text, out, [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
+        gx::pumpZlib(stream, text, out, [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
     if (result != Z_STREAM_END) {
         gx::log("utils: zlib compression failed: (%d) %s", result, stream.msg ? stream.msg : "");
         out.clear();
@@ -184,7 +143,7 @@ std::string TukUtils::zLib_decompress_string(const std::string& bytes) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return {};
     std::string out;
-    const int result = pumpZlib(stream, bytes, out, [](z_stream& z, bool) { return inflate(&z, Z_NO_FLUSH); });
+    const int result = gx::pumpZlib(stream, bytes, out, [](z_stream& z, bool) { return inflate(&z, Z_NO_FLUSH); });
     inflateEnd(&stream);
     return result == Z_STREAM_END ? out : std::string();
 }
@@ -196,18 +155,18 @@ std::string TukUtils::base64_compress_string(const std::string& bytes) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         unsigned group = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-        out += kAlphabet[(group >> 18) & 63];
-        out += kAlphabet[(group >> 12) & 63];
-        out += kAlphabet[(group >> 6) & 63];
-        out += kAlphabet[group & 63];
+        out += gx::kBase64Digits[(group >> 18) & 63];
+        out += gx::kBase64Digits[(group >> 12) & 63];
+        out += gx::kBase64Digits[(group >> 6) & 63];
+        out += gx::kBase64Digits[group & 63];
     }
     const size_t rest = bytes.size() - i;
     if (rest > 0) {
         unsigned group = p[i] << 16;
         if (rest == 2) group |= p[i + 1] << 8;
-        out += kAlphabet[(group >> 18) & 63];
-        out += kAlphabet[(group >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += gx::kBase64Digits[(group >> 18) & 63];
+        out += gx::kBase64Digits[(group >> 12) & 63];
+        out += rest == 2 ? gx::kBase64Digits[(group >> 6) & 63] : '=';
         out += '=';
     }
     return out;
@@ -219,7 +178,7 @@ std::string TukUtils::base64_decompress_string(const std::string& text) {
     unsigned group = 0;
     int count = 0;
     for (unsigned char c : text) {
-        const int index = base64Index(c);
+        const int index = gx::base64DigitValue(c);
         if (index < 0) break;  // "=" or a character outside the alphabet ends the data
         group = (group << 6) | static_cast<unsigned>(index);
         if (++count == 4) {

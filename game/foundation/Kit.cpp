@@ -71,7 +71,7 @@ float Kit::getRatio() {
         float low, high, value;
     };
     static constexpr Band bands[] = {
-        {1.71f, 1.85f, 1.777f}, {1.63f, 1.70f, 1.666f}, {1.43f, 1.53f, 1.5f}, {1.28f, 1.43f, 1.333f}, {1.53f, 1.63f, 1.6f},
+        {1.71f, 1.85f, 1.777f}, {1.63f, 1.70f, 1.666f}, {1.43f, 1.53f, 1.5f}, {1.28f, 1.43f, kRatioFourByThree}, {1.53f, 1.63f, 1.6f},
     };
     const double wide = r;
     for (const Band& band : bands)

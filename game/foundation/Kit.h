@@ -22,6 +22,9 @@ public:
     // The screen-ratio class of the director's visible size (long side over short side):
     // 1.777, 1.666, 1.5, 1.333 or 1.6 inside their bands, the ratio itself outside them.
     static float getRatio();
+    // The 4:3 class (tablets), which has layouts of its own ("cos_ipad") and no banner in play.
+    static constexpr float kRatioFourByThree = 1.333f;
+    static bool isFourByThree() { return getRatio() == kRatioFourByThree; }
 
     // "%.2d:%.2d:%.2d" of hours, minutes and seconds.
     static std::string convertSecondTo_HHMMSS(int seconds);

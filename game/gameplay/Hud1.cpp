@@ -16,6 +16,7 @@
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
+#include "gameplay/Whirlo.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ constexpr int kFlyingCoinZOrder = 9;
 // The action that shows the balance once an award's coins have flown in.
 constexpr int kAwardShowTag = 1900;
 // The spinner's centre, below the top of the visible area.
-const gx::Point kSpinnerOffset{0, 700};
 
 std::string twoDecimals(float value) {
     char text[64];
@@ -131,7 +131,7 @@ void Hud1::plusCoin(const int& n) {
 }
 
 void Hud1::addGolds(const int& n) {
-    const gx::Point start = convertToNodeSpace(VisibleRect::top() - kSpinnerOffset);
+    const gx::Point start = convertToNodeSpace(Whirlo::homePosition());
     const gx::Point target =
         convertToNodeSpace(_coinLabel->getParent()->convertToWorldSpace(_coinLabel->getPosition()));
     const int count = std::min(n, kMaxFlyingCoins);

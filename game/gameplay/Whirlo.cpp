@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/VisibleRect.h"
 #include "gameplay/ColorAid.h"
 
 Whirlo::Whirlo() : _sprite(nullptr), _direction(1.0f), _speed(0.8f) {}
@@ -49,3 +50,5 @@ void Whirlo::showColorAid(bool on) {
         ColorAid::show(arm, static_cast<int>(i) + 1, gx::Point(size.width / 2, size.height / 2), 1.f, kAidZOrder, on);
     }
 }
+
+gx::Point Whirlo::homePosition() { return VisibleRect::top() - gx::Point(0, kBelowVisibleTop); }

@@ -38,4 +38,8 @@ public:
 
     // Radius of an arm's catching circle, in design units.
     static constexpr float kArmRadius = 32.f;
+    // Where both modes place the spinner's picture: this far below the top of the visible area.
+    static constexpr float kBelowVisibleTop = 700.f;
+    // That place in world space.
+    static gx::Point homePosition();
 };

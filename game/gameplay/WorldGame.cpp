@@ -33,7 +33,6 @@ const char* const kBurst = "particle/dropOfIce.plist";
 const char* const kBurstTextureFormat = "particle/dropOfIce%d.png";
 
 // The spinner's centre sits this far below the top of the visible area.
-constexpr float kSpinnerBelowTop = 700.f;
 // A new ball starts this far above the visible area, up to kBallSpread left or right of centre.
 constexpr float kBallAboveTop = 100.f;
 constexpr int kBallSpread = 120;
@@ -43,7 +42,6 @@ constexpr float kOfferDelay = 0.5f;
 constexpr float kBurstLifetime = 1.5f;
 constexpr int kBurstZOrder = 10;
 constexpr int kSpecialBallCoins = 3;
-constexpr float kFourThirds = 1.333f;
 // The first-game hint, between the spinner and the bottom of the screen, over the particles.
 const char* const kHintText = "Tap to reverse the spinner";
 constexpr float kHintBelowSpinner = 200.f;
@@ -69,7 +67,7 @@ WorldGame::~WorldGame() = default;
 
 bool WorldGame::init() {
     if (!gx::Layer::init()) return false;
-    TukAdsManager::getInstance()->setBannerVisible(Kit::getRatio() != kFourThirds);
+    TukAdsManager::getInstance()->setBannerVisible(!Kit::isFourByThree());
 
     if (gx::Node* background = Factory::getInstance()->getNodeCSB(kSceneLayout)) {
         background->setPosition(VisibleRect::center());
@@ -79,7 +77,7 @@ bool WorldGame::init() {
     createBall();
     showColorAid();
     _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kColorMatchHintDone, kHintText,
-                                          VisibleRect::top() - gx::Point(0, kSpinnerBelowTop + kHintBelowSpinner),
+                                          Whirlo::homePosition() - gx::Point(0, kHintBelowSpinner),
                                           kHintZOrder);
     addTouchListener();
     scheduleUpdate();
@@ -91,7 +89,7 @@ void WorldGame::createWhirlo() {
     const auto layout = data.find("result2");
     gx::Node* node = layout == data.end() ? nullptr : Factory::getInstance()->getNodeCSB(layout->second);
     if (!node) return;
-    node->setPosition(VisibleRect::top() - gx::Point(0, kSpinnerBelowTop));
+    node->setPosition(Whirlo::homePosition());
     addChild(node, 0);
     _spinner = gx::RefPtr<Whirlo>::adopt(Whirlo::create(node));
 }

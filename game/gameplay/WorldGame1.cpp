@@ -25,7 +25,6 @@ float WorldGame1::spinSoundTimer = 0;
 namespace {
 
 const char* const kBackgroundLayout = "cos/gamescene.csb";
-const gx::Point kSpinnerOffset{0, 700};
 constexpr float kSpinnerScale = 1.42f;
 constexpr float kRotationWrap = 3600.f;
 constexpr double kDecay = 1.01;
@@ -41,7 +40,6 @@ constexpr double kSoundRefreshSeconds = 0.4;
 constexpr float kSoundPan = 1.0f;
 constexpr float kSoundGain = 1.0f;
 constexpr int kFreeSpinMode = 2;
-constexpr float kRatio4to3 = 1.333f;
 // The first-game hint, between the spinner and the score, over the spinner.
 const char* const kHintText = "Swipe around the spinner";
 const gx::Point kHintAboveSpinner{0, 260};
@@ -70,7 +68,7 @@ WorldGame1::WorldGame1() : _hud(nullptr), _speed(0), spinSoundId(0), spinSoundSp
 
 bool WorldGame1::init() {
     if (!Layer::init()) return false;
-    TukAdsManager::getInstance()->setBannerVisible(Kit::getRatio() != kRatio4to3);
+    TukAdsManager::getInstance()->setBannerVisible(!Kit::isFourByThree());
     if (gx::Node* background = Factory::getInstance()->getNodeCSB(kBackgroundLayout)) {
         background->setPosition(VisibleRect::center());
         addChild(background, -1);
@@ -82,7 +80,7 @@ bool WorldGame1::init() {
     Sound::share()->stopAllSoundEffect();
     createWhirlo();
     _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kFreeSpinHintDone, kHintText,
-                                          VisibleRect::top() - kSpinnerOffset + kHintAboveSpinner, kHintZOrder);
+                                          Whirlo::homePosition() + kHintAboveSpinner, kHintZOrder);
     addTouchListener();
     scheduleUpdate();
     return true;
@@ -101,7 +99,7 @@ void WorldGame1::createWhirlo() {
     if (!node) {
         Tuklog::e("free spin: the selected spinner has no layout");
     } else {
-        node->setPosition(VisibleRect::top() - kSpinnerOffset);
+        node->setPosition(Whirlo::homePosition());
         node->setScale(kSpinnerScale);
         addChild(node, 0);
     }

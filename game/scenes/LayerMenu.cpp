@@ -23,7 +23,6 @@
 namespace {
 
 // The screen-ratio class of 4:3 screens, on which the menu shows no banner.
-constexpr float kFourByThree = 1.333f;
 
 }  // namespace
 
@@ -63,7 +62,7 @@ bool LayerMenu::init() {
 
 void LayerMenu::settleAds() {
     TukAdsManager* ads = TukAdsManager::getInstance();
-    ads->setBannerVisible(Kit::getRatio() != kFourByThree);
+    ads->setBannerVisible(!Kit::isFourByThree());
     if (!TukPlatform::isIntersAdReady()) ads->loadInterstitial("");
 }
 
