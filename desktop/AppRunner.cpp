@@ -33,9 +33,10 @@ constexpr float kMaxFrameSeconds = 0.25f;
 
 using Clock = std::chrono::steady_clock;
 
-int report(const char* message) {
+// Prints why the run cannot start; false, for the start-up step that failed to return.
+bool report(const char* message) {
     std::fprintf(stderr, "gyrolume: %s\n", message);
-    return 1;
+    return false;
 }
 
 }  // namespace
@@ -73,6 +74,7 @@ bool AppRunner::start() {
     if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
         return report("the frame times cannot be written");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
+    gx::HttpClient::getInstance().setFrameTimeout(_options.httpTimeoutFrames);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
                                                 &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);
@@ -142,6 +144,7 @@ void AppRunner::loop() {
             director->setRenderer(_offscreen.get());
         }
         player.beforeFrame(frame);
+        gx::HttpClient::getInstance().advanceFrame();
         _host->update(dt);
         director->mainLoop(dt);
         player.afterFrame(frame);
@@ -152,8 +155,10 @@ void AppRunner::loop() {
         // frame that the present already made long enough, so it cannot drift against vsync.
         // A headless run paces itself too while an HTTP transfer is under way: its frames would
         // otherwise outrun the network by a thousand times, and an answer that takes 0.1 s would
-        // land after the game had long given up waiting for it.
-        if (!_options.headless || gx::HttpClient::getInstance().isTransferring()) {
+        // land after the game had long given up waiting for it. Not when transfers time out in
+        // frames (--http-timeout-frames): then no answer is waited for.
+        const bool waitForNetwork = _options.httpTimeoutFrames == 0 && gx::HttpClient::getInstance().isTransferring();
+        if (!_options.headless || waitForNetwork) {
             const std::chrono::duration<double> interval(director->getAnimationInterval());
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval));
         }

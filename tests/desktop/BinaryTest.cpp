@@ -66,6 +66,24 @@ TEST_F(BinaryTest, RefusedStartsExitWithStatusTwoAndSayWhy) {
     }
 }
 
+// A start-up step that fails ends the run with status 1 before its first frame (it once reported
+// success and ran the frames without a host, which crashed).
+TEST_F(BinaryTest, AStartThatFailsExitsWithStatusOneAndSaysWhy) {
+    const std::string missing = dir.path() + "/no/such/folder/";
+    const struct {
+        std::string option;
+        const char* message;
+    } cases[] = {
+        {"--audio-log " + missing + "audio.log", "the audio log cannot be written"},
+        {"--frame-times " + missing + "times.txt", "the frame times cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(run("--headless --frames 5 --scene menu --data-dir " + dir.path() + " " + c.option), 1);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+}
+
 TEST_F(BinaryTest, AScriptCommandThatFailsMakesTheExitStatusOne) {
     EXPECT_EQ(run("--headless --scene menu --data-dir " + dir.path() + " --input " +
                   script("2 tap-node no_such_button\n")),
