@@ -134,6 +134,7 @@ bool AppRunner::start() {
         return refuse(2, "the frame times file " + _options.frameTimes + " cannot be created");
     if (!_options.configServer.empty()) setServerBaseUrl(_options.configServer);
     if (_options.colorAid) ColorAid::setOn(true);
+    gx::HttpClient::getInstance().setFrameTimeout(_options.httpTimeoutFrames);
 
     _host = std::make_unique<host::DesktopHost>(_options.host,
                                                 &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);
@@ -209,6 +210,7 @@ void AppRunner::step(ScriptPlayer& player, unsigned frame) {
     auto* director = gx::Director::getInstance();
     director->setAppFrame(frame);
     player.beforeFrame(frame);
+    gx::HttpClient::getInstance().advanceFrame();
     _host->update(kStepSeconds);
     director->mainLoop(kStepSeconds);
     player.afterFrame(frame);
@@ -228,8 +230,9 @@ void AppRunner::runHeadless(ScriptPlayer& player) {
         if (picture) director->setRenderer(_nullRenderer.get());
         // A headless run paces itself while an HTTP transfer is under way: its frames would
         // otherwise outrun the network by a thousand times, and an answer that takes 0.1 s would
-        // land after the game had long given up waiting for it.
-        if (gx::HttpClient::getInstance().isTransferring()) {
+        // land after the game had long given up waiting for it. Not when transfers time out in
+        // frames (--http-timeout-frames): then no answer is waited for.
+        if (_options.httpTimeoutFrames == 0 && gx::HttpClient::getInstance().isTransferring()) {
             const std::chrono::duration<double> interval(director->getAnimationInterval());
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval));
         }

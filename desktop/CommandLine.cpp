@@ -93,6 +93,11 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
     } else if (name == "--frame-times") {
         if (value.empty()) return "--frame-times takes a file name";
         o.frameTimes = value;
+    } else if (name == "--http-timeout-frames") {
+        uint64_t n = 0;
+        if (!parseNumber(value, n) || n < 1 || n > kMaxFrames)
+            return "--http-timeout-frames takes a whole number of frames from 1";
+        o.httpTimeoutFrames = static_cast<unsigned>(n);
     } else if (name == "--scene") {
         if (!FirstScene::isKnown(value)) return "--scene takes one of " + sceneList();
         o.scene = value;
@@ -104,9 +109,9 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
 }
 
 bool takesValue(const std::string& name) {
-    static const char* const kNames[] = {"--frames",    "--frame",           "--window",    "--data-dir",
-                                         "--seed",      "--input",           "--config-server", "--audio-log",
-                                         "--frame-times", "--scene"};
+    static const char* const kNames[] = {"--frames",    "--frame",       "--window", "--data-dir",
+                                         "--seed",      "--input",       "--config-server", "--audio-log",
+                                         "--frame-times", "--scene",     "--http-timeout-frames"};
     for (const char* n : kNames)
         if (name == n) return true;
     return host::HostOptions::isHostOption(name);
@@ -180,7 +185,10 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --scene NAME           start at " + sceneList() + "\n"
            "                         (the sound table and the spinner catalogue are loaded first)\n"
            "  --color-aid            turn the colour aid on and store it: arms and balls carry a\n"
-           "                         symbol per colour\n" +
+           "                         symbol per colour\n"
+           "  --http-timeout-frames N\n"
+           "                         for tests: an HTTP request unanswered after N frames fails\n"
+           "                         then, and a headless run does not wait in real time for answers\n" +
            host::HostOptions::help() +
            "  --verbose              every log line on the terminal (else warnings and errors only;\n"
            "                         every line also goes to log.txt in the writable folder)\n"

@@ -32,6 +32,9 @@ struct RunOptions {
     std::string audioLog;
     // One line per application frame with its duration in milliseconds.
     std::string frameTimes;
+    // For tests: HTTP requests fail after this many unanswered frames, and headless frames do not
+    // wait for the network; 0: off (time-outs in seconds, headless runs paced during transfers).
+    unsigned httpTimeoutFrames = 0;
     // One of FirstScene::names(); "" for the launch sequence's own first scene.
     std::string scene;
     // Turn the colour aid on (and store it) before the game starts.

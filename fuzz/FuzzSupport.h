@@ -3,6 +3,8 @@
 // keeps the engine quiet and leaves nothing behind for the next input.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +21,13 @@
 
 namespace gxfuzz {
 
-// A fresh folder under the temporary folder, removed with everything in it at exit.
+// A fresh folder in memory (/dev/shm) where the machine has it, else under the temporary folder;
+// removed with everything in it at exit. The stores sync every write to disk, which on a real
+// disk would cost each input milliseconds; in memory a sync returns at once.
 class WorkDir {
 public:
     WorkDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gyrolume-fuzz-XXXXXX").string();
+        std::string pattern = (baseFolder() / "gyrolume-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path = pattern + "/";
     }
@@ -35,6 +39,15 @@ public:
     WorkDir& operator=(const WorkDir&) = delete;
 
     std::string path;  // ends in "/"
+
+private:
+    static std::filesystem::path baseFolder() {
+        const std::filesystem::path memory = "/dev/shm";
+        std::error_code ignored;
+        return std::filesystem::is_directory(memory, ignored) && access(memory.c_str(), W_OK) == 0
+                   ? memory
+                   : std::filesystem::temp_directory_path();
+    }
 };
 
 // The process's work folder, ending in "/".

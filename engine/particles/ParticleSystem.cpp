@@ -34,6 +34,13 @@ float number(const ValueMap& d, const char* key, float fallback = 0.f) {
     return it == d.end() ? fallback : it->second.asFloat();
 }
 
+// The number under `key` as a whole code (an enum or a GL constant); -1, which is no code, when it
+// is not finite or beyond any code (casting such a float to int is undefined).
+int code(const ValueMap& d, const char* key) {
+    const float value = number(d, key);
+    return std::isfinite(value) && std::fabs(value) < 1e9f ? static_cast<int>(value) : -1;
+}
+
 bool toBlendFactor(int gl, BlendFactor& out) {
     switch (gl) {
         case 0:
@@ -143,7 +150,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
         log("particle: a particle file without a positive \"maxParticles\"");
         return false;
     }
-    const int emitter = static_cast<int>(number(d, "emitterType"));
+    const int emitter = code(d, "emitterType");
     if (emitter != 0 && emitter != 1) {
         log("particle: unknown emitterType %d", emitter);
         return false;
@@ -183,15 +190,15 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     _endRadiusVar = number(d, "minRadiusVariance");
     _rotatePerSecond = number(d, "rotatePerSecond");
     _rotatePerSecondVar = number(d, "rotatePerSecondVariance");
-    const int positionType = static_cast<int>(number(d, "positionType"));
+    const int positionType = code(d, "positionType");
     _positionType = positionType == 1   ? PositionType::Relative
                     : positionType == 2 ? PositionType::Grouped
                                         : PositionType::Free;
 
     BlendFactor src = BlendFactor::One, dst = BlendFactor::OneMinusSrcAlpha;
-    if (d.count("blendFuncSource") && !toBlendFactor(static_cast<int>(number(d, "blendFuncSource")), src))
+    if (d.count("blendFuncSource") && !toBlendFactor(code(d, "blendFuncSource"), src))
         log("particle: unknown blendFuncSource; using one");
-    if (d.count("blendFuncDestination") && !toBlendFactor(static_cast<int>(number(d, "blendFuncDestination")), dst))
+    if (d.count("blendFuncDestination") && !toBlendFactor(code(d, "blendFuncDestination"), dst))
         log("particle: unknown blendFuncDestination; using one minus source alpha");
     _blendFunc = {src, dst};
 

@@ -36,6 +36,7 @@ public:
     // A system from an already read plist dictionary; `folder` is where its texture is looked
     // for (ends in "/" or is "").
     static ParticleSystem* createWithDictionary(const ValueMap& dictionary, const std::string& folder);
+    using Node::init;
     bool initWithDictionary(const ValueMap& dictionary, const std::string& folder);
     bool init(const ValueMap& dictionary, const std::string& folder) { return initWithDictionary(dictionary, folder); }
 

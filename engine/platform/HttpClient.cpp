@@ -20,6 +20,7 @@ constexpr std::size_t kMaxActive = 4;
 }  // namespace
 
 struct HttpClient::Job {
+    unsigned long id = 0;
     HttpRequest request;
     double connectTimeout = 0;
     double totalTimeout = 0;
@@ -90,6 +91,7 @@ void HttpClient::resetSettings() {
     _connectTimeout = kDefaultConnectTimeout;
     _totalTimeout = kDefaultTotalTimeout;
     _maxBodySize = kDefaultMaxBodySize;
+    _frameTimeout = 0;
 }
 
 // --- send / shutdown ---
@@ -121,6 +123,8 @@ void HttpClient::send(const HttpRequest& request) {
     job->connectTimeout = _connectTimeout;
     job->totalTimeout = _totalTimeout;
     job->maxBodySize = _maxBodySize;
+    job->id = ++_nextId;
+    if (_frameTimeout > 0) _deadlines.emplace(job->id, Deadline{_frame + _frameTimeout, request});
     _queue.push_back(std::move(job));
     if (!_worker) {
         _worker = std::make_unique<Worker>();
@@ -145,12 +149,55 @@ void HttpClient::shutdown() {
     _worker.reset();
     _queue.clear();
     _transferring = 0;
+    _deadlines.clear();
+    _expired.clear();
     _stopping = false;
+}
+
+void HttpClient::setFrameTimeout(unsigned frames) {
+    std::lock_guard lock(_mutex);
+    _frameTimeout = frames;
+}
+
+void HttpClient::advanceFrame() {
+    std::vector<std::shared_ptr<Job>> timedOut;
+    {
+        std::lock_guard lock(_mutex);
+        ++_frame;
+        for (auto it = _deadlines.begin(); it != _deadlines.end();) {
+            if (it->second.frame > _frame) {
+                ++it;
+                continue;
+            }
+            auto job = std::make_shared<Job>();
+            job->request = it->second.request;
+            job->error = "timed out after " + std::to_string(_frameTimeout) + " frames";
+            timedOut.push_back(std::move(job));
+            _expired.insert(it->first);
+            it = _deadlines.erase(it);
+        }
+        if (!timedOut.empty() && _worker) curl_multi_wakeup(_worker->multi);
+    }
+    for (auto& job : timedOut) post(std::move(job));
 }
 
 bool HttpClient::isTransferring() const {
     std::lock_guard lock(_mutex);
     return !_queue.empty() || _transferring > 0;
+}
+
+// With the lock held: ends the transfers, active or queued, whose frame time-out has failed them.
+void HttpClient::dropExpired(Worker& worker, std::vector<std::unique_ptr<Job>>& active) {
+    if (_expired.empty()) return;
+    const auto expired = [&](const std::unique_ptr<Job>& job) { return _expired.erase(job->id) > 0; };
+    for (auto& job : active)
+        if (job->easy && _expired.count(job->id)) {
+            curl_multi_remove_handle(worker.multi, job->easy);
+            curl_easy_cleanup(job->easy);
+            job->easy = nullptr;
+        }
+    std::erase_if(active, expired);
+    std::erase_if(_queue, expired);
 }
 
 // --- the worker loop ---
@@ -162,6 +209,7 @@ void HttpClient::run(Worker& worker) {
             std::unique_lock lock(_mutex);
             if (active.empty()) worker.wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
             if (_stopping) break;
+            dropExpired(worker, active);
             while (active.size() < kMaxActive && !_queue.empty()) {
                 active.push_back(std::move(_queue.front()));
                 _queue.pop_front();
@@ -240,7 +288,16 @@ void HttpClient::finish(Worker& worker, Job& job, int result) {
 }
 
 void HttpClient::deliver(std::unique_ptr<Job> job) {
-    std::shared_ptr<Job> done(std::move(job));
+    {
+        std::lock_guard lock(_mutex);
+        // Its frame time-out has answered it already.
+        if (_expired.erase(job->id) > 0) return;
+        _deadlines.erase(job->id);
+    }
+    post(std::move(job));
+}
+
+void HttpClient::post(std::shared_ptr<Job> done) {
     Director::getInstance()->runOnEngineThread([this, done] {
         // Logged here, not on the worker: the log is the engine thread's. The address may carry
         // a key, so the line names the tag only.

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,8 +92,17 @@ public:
     double getConnectTimeout() const;
     double getTotalTimeout() const;
     std::size_t getMaxBodySize() const;
-    // Back to the defaults above.
+    // Back to the defaults above (the frame time-out off).
     void resetSettings();
+
+    // For tests of servers that never answer: a request still unanswered `frames` frames after
+    // it was sent fails then, as a transport failure "timed out after N frames", counted by
+    // advanceFrame() rather than by the clock, so that a run need not wait in wall time for it.
+    // 0 (the default) turns it off. Applies to requests sent from now on.
+    void setFrameTimeout(unsigned frames);
+    // Counts one frame and fails the requests whose frame time-out has come (their callbacks
+    // are queued for the engine thread now; a late answer to them is dropped). Engine thread.
+    void advanceFrame();
 
     // True while a request is queued or being transferred (its completion not yet handed to the
     // engine thread). Any thread.
@@ -115,6 +126,8 @@ private:
     void start(Worker& worker, Job& job);
     void finish(Worker& worker, Job& job, int curlResult);
     void deliver(std::unique_ptr<Job> job);
+    void post(std::shared_ptr<Job> done);
+    void dropExpired(Worker& worker, std::vector<std::unique_ptr<Job>>& active);
     static std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* job);
     static std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* job);
 
@@ -126,6 +139,17 @@ private:
     double _totalTimeout = kDefaultTotalTimeout;
     std::size_t _maxBodySize = kDefaultMaxBodySize;
     std::size_t _transferring = 0;  // jobs the worker is transferring
+    // The frame time-out: frames counted so far, and each pending request's last frame by id;
+    // ids that have timed out wait in _expired until the worker drops their transfer.
+    unsigned _frameTimeout = 0;
+    unsigned long _frame = 0;
+    unsigned long _nextId = 0;
+    struct Deadline {
+        unsigned long frame;
+        HttpRequest request;
+    };
+    std::map<unsigned long, Deadline> _deadlines;
+    std::set<unsigned long> _expired;
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
 };

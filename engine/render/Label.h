@@ -32,6 +32,7 @@ public:
     // A bitmap-font label from a .fnt file (looked up with FileLookup) and its pages beside it.
     // Null and one logged line when the file is missing or malformed or a page is missing.
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text);
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize);
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
     bool initWithBMFont(const std::string& fntFile, const std::string& text);

@@ -16,6 +16,7 @@ public:
     // A new transition to `next` lasting `seconds` (at least one frame), autoreleased; null for
     // a null scene.
     static TransitionFade* create(float seconds, Scene* next);
+    using Scene::init;
     bool init(float seconds, Scene* next);
 
     Scene* getInScene() const { return _inScene.get(); }

@@ -181,8 +181,10 @@ void Kit::loadResource(const std::string& file) {
         gx::log("kit: resource list \"%s\" is missing or not a JSON object", file.c_str());
         return;
     }
-    auto sheets = doc.FindMember("plish");
-    if (sheets == doc.MemberEnd() || !sheets->value.IsArray()) {
+    // Through a const reference: comparing rapidjson's mutable member iterators is ambiguous in C++20.
+    const rapidjson::Value& root = doc;
+    auto sheets = root.FindMember("plish");
+    if (sheets == root.MemberEnd() || !sheets->value.IsArray()) {
         gx::log("kit: resource list \"%s\" has no \"plish\" array", file.c_str());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <utility>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/EffectPlayer.h"
@@ -55,7 +56,8 @@ void Sound::PreloadSound(const std::string& file) {
         return;
     }
     std::string skipped;
-    for (const auto& member : document.GetObject()) {
+    // Const: comparing rapidjson's mutable member iterators is ambiguous in C++20.
+    for (const auto& member : std::as_const(document).GetObject()) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         if (!member.value.IsString()) {
             skipped += (skipped.empty() ? "\"" : ", \"") + name + "\"";

@@ -129,8 +129,10 @@ bool TukGame::handleData(const std::string& text) {
     TukAdsManager::getInstance()->handleAppData(text.c_str());
     TukReruRoveru::getInstance()->handleAppData(text.c_str());
 
-    auto custom = document.FindMember("customjson");
-    if (custom != document.MemberEnd() && custom->value.IsObject()) {
+    // Through a const reference: comparing rapidjson's mutable member iterators is ambiguous in C++20.
+    const rapidjson::Value& root = document;
+    auto custom = root.FindMember("customjson");
+    if (custom != root.MemberEnd() && custom->value.IsObject()) {
         const rapidjson::Value& switches = custom->value;
         applyBool(switches, "isRewardReview", rewardReview);
         applyBool(switches, "isAppflyer", appflyer);

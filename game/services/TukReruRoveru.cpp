@@ -97,8 +97,10 @@ void TukReruRoveru::handleAppData(const char* json) {
     rapidjson::Document document;
     const std::string text = json ? json : "";
     if (!TukGame::parseDocument(text.data(), text.size(), document) || !document.IsObject()) return;
-    auto otherApps = document.FindMember("otherapp");
-    if (otherApps == document.MemberEnd()) return;
+    // Through a const reference: comparing rapidjson's mutable member iterators is ambiguous in C++20.
+    const rapidjson::Value& root = document;
+    auto otherApps = root.FindMember("otherapp");
+    if (otherApps == root.MemberEnd()) return;
     if (!otherApps->value.IsArray()) {
         Tuklog::e("otherapp is not an array");
         return;

@@ -145,13 +145,17 @@ void expectPromotedPicture(const GameRun& run, const rapidjson::Value& scene) {
     EXPECT_TRUE(shown) << "pictures: " << ::testing::PrintToString(pictures);
 }
 
+// The client's time-out counted in frames (15 s, as its default in seconds) lets the run go at
+// full speed instead of waiting the ten seconds in wall time.
 TEST(LaunchTest, WithoutAnAnswerTheWelcomeSceneWaitsTenSecondsThenFadesToTheMenu) {
     SilentServer server;
     GameRun run("");
     run.setScript(run.dumpEveryFrame(590, 770, "w"));
-    ASSERT_EQ(run.run("--config-server " + server.url()), 0) << runErrors(run);
+    ASSERT_EQ(run.run("--frames 920 --http-timeout-frames 900 --config-server " + server.url()), 0) << runErrors(run);
 
-    EXPECT_EQ(loggedFrameWhere(run, [](const std::string& text) { return text.starts_with("response code"); }), -1);
+    // The request fails at its time-out, long after the scene stopped waiting for it.
+    EXPECT_EQ(loggedFrameWhere(run, [](const std::string& text) { return text.starts_with("response code"); }),
+              900);
     const int closing = loggedFrame(run, "animationChangeScene");
     EXPECT_NEAR(closing, 10 * kFramesPerSecond + 1, 1);
     expectClosingThenFade(handover(run, 590, 770), closing);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/FileLookup.h"
@@ -135,7 +136,8 @@ inline bool readDumpSettings(const std::string& dumpFile, Settings& out) {
     dump.Parse(gxtest::readFile(dumpFile).c_str());
     if (!dump.IsObject() || !dump.HasMember("settings") || !dump["settings"].IsObject()) return false;
     out.clear();
-    for (const auto& member : dump["settings"].GetObject()) {
+    // Const: comparing rapidjson's mutable member iterators is ambiguous in C++20.
+    for (const auto& member : std::as_const(dump)["settings"].GetObject()) {
         const rapidjson::Value& v = member.value;
         std::string text;
         if (v.IsBool()) text = v.GetBool() ? "b:true" : "b:false";

@@ -230,6 +230,7 @@ TEST_F(ParticleSystemTest, BadFilesGiveNullAndOneLine) {
         {"no maxParticles", particlePlist({{"maxParticles", ""}})},
         {"zero maxParticles", particlePlist({{"maxParticles", "<real>0</real>"}})},
         {"unknown emitter", particlePlist({{"emitterType", "<real>4</real>"}})},
+        {"emitter beyond any int", particlePlist({{"emitterType", "<real>1e30</real>"}})},
     };
     for (const auto& [what, text] : cases) {
         gxtest::writeText(file("bad.plist"), text);
@@ -240,6 +241,15 @@ TEST_F(ParticleSystemTest, BadFilesGiveNullAndOneLine) {
     gx::LogCapture capture;
     EXPECT_EQ(gx::ParticleSystem::create("absent.plist"), nullptr);
     EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+// Codes far out of range are unknown codes, not undefined casts (the sanitizer build checks that).
+TEST_F(ParticleSystemTest, CodesBeyondAnyIntFallBackToTheDefaults) {
+    for (const char* key : {"positionType", "blendFuncSource", "blendFuncDestination"}) {
+        gxtest::writeText(file("huge.plist"), particlePlist({{key, "<real>-1e30</real>"}}));
+        gx::LogCapture capture;
+        EXPECT_NE(gx::ParticleSystem::create("huge.plist"), nullptr) << key;
+    }
 }
 
 TEST_F(ParticleSystemTest, ParticlesDrawWhereTheyAre) {

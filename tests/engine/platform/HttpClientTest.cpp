@@ -189,6 +189,45 @@ TEST_F(HttpClientTest, FailuresReportStatusAndErrorText) {
     EXPECT_TRUE(_log.contains("http: request \"test\" failed"));
 }
 
+TEST_F(HttpClientTest, AFrameTimeOutFailsAnUnansweredRequestAtItsFrameAndOnlyOnce) {
+    gx::HttpClient& client = gx::HttpClient::getInstance();
+    client.setFrameTimeout(3);
+    CannedServer silent("");
+    CannedServer prompt("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    std::vector<Outcome> silentOutcomes;
+    client.send(gx::HttpRequest(silent.url(), "silent", [&](gx::HttpClient*, gx::HttpResponse* r) {
+        silentOutcomes.push_back(Outcome{r->getResponseCode(), r->isSucceed(), r->getResponseDataString(),
+                                         r->getErrorBuffer(), r->getTag(), std::this_thread::get_id()});
+    }));
+    // An answer that comes in time is delivered as usual, and its deadline does not fire later.
+    auto answered = fetch(prompt.url(), "prompt");
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(answered->succeeded);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        client.advanceFrame();
+        gxtest::runFrames(1);
+    }
+    std::this_thread::sleep_for(100ms);  // however long in wall time, no frame: no time-out
+    gxtest::runFrames(1);
+    EXPECT_TRUE(silentOutcomes.empty());
+    client.advanceFrame();
+    gxtest::runFrames(1);
+    ASSERT_EQ(silentOutcomes.size(), 1u);
+    EXPECT_EQ(silentOutcomes[0].status, -1);
+    EXPECT_FALSE(silentOutcomes[0].succeeded);
+    EXPECT_EQ(silentOutcomes[0].error, "timed out after 3 frames");
+    EXPECT_EQ(silentOutcomes[0].tag, "silent");
+    // The transfer is dropped: nothing is under way and no second callback comes.
+    for (int i = 0; i < 50 && client.isTransferring(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(client.isTransferring());
+    for (int frame = 0; frame < 5; ++frame) {
+        client.advanceFrame();
+        gxtest::runFrames(1);
+    }
+    EXPECT_EQ(silentOutcomes.size(), 1u);
+}
+
 TEST_F(HttpClientTest, BodyExactlyAtTheCapSucceeds) {
     gx::HttpClient::getInstance().setMaxBodySize(16);
     CannedServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(16, 'y'));

@@ -154,7 +154,7 @@ TEST_F(Widgets, TheWidgetOnTopTakesATouchUnlessItLetsItThrough) {
 }
 
 TEST_F(Widgets, AHandlerMayRemoveItsOwnWidgetFromTheTree) {
-    button->addTouchEventListener([this](gx::Ref* sender, Type type) {
+    button->addTouchEventListener([](gx::Ref* sender, Type type) {
         if (type == Type::ENDED) static_cast<gx::Node*>(sender)->getParent()->removeFromParent();
     });
     tap({250, 250});
