@@ -6,8 +6,6 @@ namespace {
 
 // Over every child a button may have (titles, icons, price texts).
 constexpr int kOverChildren = 1000;
-// A warm yellow that stands out on the game's dark panels and its coloured buttons.
-constexpr gx::Color4 kColor{255, 214, 64, 255};
 
 }  // namespace
 

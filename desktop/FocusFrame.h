@@ -5,6 +5,7 @@
 // takes no touches. Engine thread only.
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/scene/Node.h"
 
 class FocusFrame : public gx::Node {
@@ -14,6 +15,8 @@ public:
     // Bar thickness and gap between the button's box and the bars, in the button's units.
     static constexpr float kThickness = 6.f;
     static constexpr float kMargin = 4.f;
+    // A warm yellow that stands out on the game's dark panels and its coloured buttons.
+    static constexpr gx::Color4 kColor{255, 214, 64, 255};
 
     // A new frame, autoreleased.
     static FocusFrame* create();

@@ -23,7 +23,8 @@ struct Target {
 void collectTargets(gx::Node* node, std::vector<Target>& targets) {
     auto* widget = dynamic_cast<gx::Widget*>(node);
     if (widget && widget->isTouchEnabled() && widget->getTouchEventListener())
-        if (const std::optional<gx::Point> centre = KeyActions::tapPointOf(widget)) targets.push_back({widget, *centre});
+        if (const std::optional<gx::Point> centre = KeyActions::tapPointOf(widget))
+            targets.push_back({widget, *centre});
     for (gx::Node* child : node->getChildren()) collectTargets(child, targets);
 }
 
@@ -110,7 +111,8 @@ void GamepadInput::handle(const SDL_Event& event) {
 }
 
 void GamepadInput::open(int deviceIndex) {
-    // SDL reports a controller present at the start once more when its subsystem starts.
+    // One controller may be reported twice (at the subsystem's start and again when a mapping
+    // for it arrives); it is opened once.
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (id < 0 || _pads.count(id)) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
@@ -120,9 +122,8 @@ void GamepadInput::open(int deviceIndex) {
     }
     const char* name = SDL_GameControllerName(controller);
     gx::log("gamepad: %s connected", name ? name : "a controller");
-    if (_pads.empty()) {
+    if (_pads.empty())
         gx::Director::getInstance()->getScheduler().scheduleUpdate(this, [this](float) { refreshFocus(); }, 0, false);
-    }
     _pads[id] = controller;
 }
 

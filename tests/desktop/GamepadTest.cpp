@@ -13,6 +13,8 @@
 #include "desktop/ScriptPlayer.h"
 #include "desktop/WindowInput.h"
 #include "engine/base/Log.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderTestSupport.h"
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
 #include "dialogs/LayerStore.h"
@@ -74,8 +76,9 @@ protected:
     // The left stick at that angle (degrees clockwise from the right, as seen) and reach (0..1).
     void tilt(float degrees, float reach) {
         const float radians = degrees * 3.14159265f / 180;
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(32767 * reach * std::cos(radians)));
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(32767 * reach * std::sin(radians)));
+        const auto axis = [reach](float part) { return static_cast<Sint16>(32767 * reach * part); };
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, axis(std::cos(radians)));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, axis(std::sin(radians)));
         pump();
     }
 
@@ -163,6 +166,9 @@ TEST_F(GamepadTest, ColorMatchAReversesStartPausesTheDpadAndAPressTheFocusedButt
 }
 
 TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {
+    gx::OffscreenRenderer renderer({720, 1280}, gx::OffscreenRenderer::Backend::Software);
+    ASSERT_TRUE(renderer.isReady());
+    gx::Director::getInstance()->setRenderer(&renderer);
     gx::Scene* scene = start(WorldGame::createScene());
     gxtest::runFrames(1);
     gx::Node* pauseButton = ScriptPlayer::findVisibleNode(scene, "pause_btn");
@@ -171,6 +177,11 @@ TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {
     gxtest::runFrames(30);
     ASSERT_TRUE(LayerPause::have());
     EXPECT_EQ(focused(), "") << "a mouse or keyboard player sees no frame";
+    // The middle of the frame's bottom bar under Resume (its box starts 575 units up; the frame
+    // is 720 x 1280, one unit a pixel, y down).
+    const gx::Point underResume(360, 1280 - (575 - FocusFrame::kMargin - FocusFrame::kThickness / 2));
+    const gx::Color4 unfocused = gxtest::pixelAt(renderer, underResume.x, underResume.y);
+    EXPECT_FALSE(gxtest::colorNear(unfocused, FocusFrame::kColor, 20));
 
     plug();
     EXPECT_TRUE(log.contains("gamepad: test pad connected"));
@@ -180,13 +191,17 @@ TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getContentSize(), frame->getParent()->getContentSize());
     EXPECT_EQ(std::string(frame->getKind()), "FocusFrame");
+    EXPECT_TRUE(gxtest::colorNear(gxtest::pixelAt(renderer, underResume.x, underResume.y), FocusFrame::kColor));
 
     unplug();
     EXPECT_TRUE(log.contains("gamepad: test pad disconnected"));
     EXPECT_EQ(focused(), "");
+    gxtest::runFrames(1);
+    EXPECT_EQ(gxtest::pixelAt(renderer, underResume.x, underResume.y), unfocused);
     press(SDL_CONTROLLER_BUTTON_B);
     gxtest::runFrames(1);
     EXPECT_TRUE(LayerPause::have()) << "an unplugged controller does nothing";
+    gx::Director::getInstance()->setRenderer(nullptr);
 }
 
 // The free-spin layer of the running scene and its spinner's centre in world space.
