@@ -38,7 +38,7 @@ const DialogBack* backOf(const gx::Node* child) {
 }
 
 // The dialog drawn on top (the last in drawing order) and its back button; null when none is up.
-std::pair<gx::Node*, const DialogBack*> topDialog(gx::Scene* scene) {
+std::pair<gx::Node*, const DialogBack*> topDialogIn(gx::Scene* scene) {
     if (!scene) return {nullptr, nullptr};
     const auto& children = scene->getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -78,18 +78,34 @@ void KeyActions::press(SDL_Keycode key, Uint16 modifiers) {
     }
 }
 
+gx::Node* KeyActions::topDialog() { return topDialogIn(gx::Director::getInstance()->getRunningScene()).first; }
+
+std::optional<gx::Point> KeyActions::tapPointOf(const gx::Node* button) {
+    auto* widget = dynamic_cast<const gx::Widget*>(button);
+    if (!widget) return std::nullopt;
+    const gx::Size size = widget->getContentSize();
+    const gx::Point centre = widget->convertToWorldSpace({size.width / 2, size.height / 2});
+    if (!widget->isClaimableAt(centre)) return std::nullopt;
+    return centre;
+}
+
 void KeyActions::back() {
     gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    if (auto [dialog, back] = topDialog(scene); dialog) {
+    if (auto [dialog, back] = topDialogIn(scene); dialog) {
         pressButton(ScriptPlayer::findVisibleNode(dialog, back->button));
         return;
     }
-    pressButton(ScriptPlayer::findVisibleNode(scene, "pause_btn"));
+    pause();
+}
+
+void KeyActions::pause() {
+    gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
+    if (!topDialogIn(scene).first) pressButton(ScriptPlayer::findVisibleNode(scene, "pause_btn"));
 }
 
 void KeyActions::tapColorMatch() {
     gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    if (!scene || topDialog(scene).first) return;
+    if (!scene || topDialogIn(scene).first) return;
     for (gx::Node* child : scene->getChildren()) {
         if (!dynamic_cast<WorldGame*>(child) || !child->isVisible()) continue;
         // The middle of the visible area: the play field, clear of the HUD's buttons at the top.
@@ -101,11 +117,7 @@ void KeyActions::tapColorMatch() {
 }
 
 void KeyActions::pressButton(gx::Node* button) {
-    auto* widget = dynamic_cast<gx::Widget*>(button);
-    if (!widget) return;
-    const gx::Size size = widget->getContentSize();
-    const gx::Point centre = widget->convertToWorldSpace({size.width / 2, size.height / 2});
-    if (widget->isClaimableAt(centre)) tapAt(centre);
+    if (const std::optional<gx::Point> centre = tapPointOf(button)) tapAt(*centre);
 }
 
 void KeyActions::tapAt(gx::Point world) {

@@ -1,4 +1,5 @@
-// KeyActions: what the keyboard does in the game, shared by the window and the input script.
+// KeyActions: what the keyboard does in the game, shared by the window, the input script and the
+// gamepad (which presses the same buttons through the public actions below).
 // Esc presses the back button of the top dialog (Resume on the pause dialog, Back on the store,
 // No on the watch-video offer, Menu on game over, Collect on level-up), else the pause button of
 // a mode; Space and Enter (without Alt) tap the color-match layer while no dialog is up; C
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "desktop/TouchInput.h"
@@ -30,14 +32,25 @@ public:
     // `toggleFullscreen` may be empty (headless: there is no window).
     KeyActions(TouchInput& touch, std::function<void()> toggleFullscreen);
 
+    // The dialog drawn on top of the running scene, or null when none is up.
+    static gx::Node* topDialog();
+    // The centre of the widget in world space when a tap there would reach it right now; none
+    // for a node that is not a widget, or one that a tap would miss.
+    static std::optional<gx::Point> tapPointOf(const gx::Node* button);
+
     // Acts on one key press with its modifiers (SDL's KMOD_ flags).
     void press(SDL_Keycode key, Uint16 modifiers);
 
-private:
+    // Presses the top dialog's back button, else the mode's pause button.
     void back();
+    // Presses the mode's pause button while no dialog is up.
+    void pause();
+    // Taps the middle of the color-match play field while no dialog is up.
     void tapColorMatch();
     // Taps the centre of the button if a tap there would reach it.
     void pressButton(gx::Node* button);
+
+private:
     void tapAt(gx::Point world);
 
     TouchInput& _touch;

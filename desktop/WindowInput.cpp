@@ -3,7 +3,7 @@
 #include "engine/render/SdlWindowRenderer.h"
 
 WindowInput::WindowInput(TouchInput& touch, Hooks hooks)
-    : _touch(touch), _hooks(std::move(hooks)), _keys(touch, _hooks.toggleFullscreen) {}
+    : _touch(touch), _hooks(std::move(hooks)), _keys(touch, _hooks.toggleFullscreen), _gamepad(touch, _keys) {}
 
 bool WindowInput::handle(const SDL_Event& event) {
     switch (event.type) {
@@ -40,6 +40,7 @@ bool WindowInput::handle(const SDL_Event& event) {
             window(event.window);
             break;
         default:
+            _gamepad.handle(event);
             break;
     }
     return true;

@@ -3,7 +3,7 @@
 // each (mouse events made from fingers, finger events made from the mouse) are ignored, so that
 // no press is handled twice. A touch that begins in the letterbox bars goes nowhere; one that
 // leaves the frame follows along its edge. Key presses go to KeyActions (F11 and Alt+Enter
-// toggle full screen through the hook). The window is
+// toggle full screen through the hook); game controllers' events go to GamepadInput. The window is
 // away (the application in the background) while it is minimised or hidden, or while both the
 // keyboard focus and the mouse have left it (a screen lock); it comes back when none holds.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "desktop/GamepadInput.h"
 #include "desktop/KeyActions.h"
 #include "desktop/TouchInput.h"
 #include "engine/base/Geometry.h"
@@ -49,6 +50,7 @@ private:
     TouchInput& _touch;
     Hooks _hooks;
     KeyActions _keys;
+    GamepadInput _gamepad;
     Source _source = Source::None;
     SDL_FingerID _finger = 0;
     bool _minimised = false;
