@@ -137,7 +137,7 @@ BENCHMARK(BM_FrameReadBack)->Unit(benchmark::kMillisecond);
 
 uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
 
-SDL_Texture* upload(SDL_Renderer* r, const gx::Texture& texture, bool premultiplied) {
+SDL_Texture* upload(SDL_Renderer* r, gx::Texture& texture, bool premultiplied) {
     // Premultiplied, as the engine's OpenGL path keeps pictures.
     std::vector<uint8_t> px = texture.getPixels();
     if (premultiplied)

@@ -48,10 +48,14 @@ uint32_t bigEndian(const uint8_t* p, int bytes) {
     return value;
 }
 
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPngName(const std::string& path) { return endsWith(path, ".png"); }
+bool isJpegName(const std::string& path) { return endsWith(path, ".jpg") || endsWith(path, ".jpeg"); }
+
 // The picture's size as its PNG or JPEG header states it, read before anything is decoded;
 // false when the bytes are neither (or the header is cut short).
 bool statedSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height) {
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= 24 && std::memcmp(data, kPngSignature, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
         width = bigEndian(data + 16, 4);
         height = bigEndian(data + 20, 4);
@@ -144,10 +148,17 @@ bool Image::initWithRGBA(std::vector<uint8_t> pixels, int width, int height) {
     return true;
 }
 
+bool Image::isEncodedFor(const uint8_t* data, size_t size, const std::string& path) {
+    if (!data) return false;
+    if (isPngName(path)) return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+    if (isJpegName(path)) return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    return false;
+}
+
 bool Image::saveToFile(const std::string& path) const {
     if (isEmpty()) return false;
-    const bool png = endsWith(path, ".png");
-    const bool jpeg = endsWith(path, ".jpg") || endsWith(path, ".jpeg");
+    const bool png = isPngName(path);
+    const bool jpeg = isJpegName(path);
     if (!png && !jpeg) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_pixels.data()), _width, _height, 32,
                                                               _width * 4, SDL_PIXELFORMAT_RGBA32);

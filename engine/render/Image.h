@@ -29,6 +29,11 @@ public:
     // or a write failure.
     bool saveToFile(const std::string& path) const;
 
+    // True when the encoded bytes already are the format that saveToFile would write for the
+    // path's extension (PNG bytes for ".png", JPEG bytes for ".jpg"/".jpeg"); looks at the
+    // signature only, not at whether the rest decodes.
+    static bool isEncodedFor(const uint8_t* data, size_t size, const std::string& path);
+
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     bool isEmpty() const { return _pixels.empty(); }

@@ -6,6 +6,7 @@
 // Depends on base; never changes the scene graph.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     // within a frame; beginFrame starts without a limit.
     void pushClip(const Rect& worldRect);
     void popClip();
+
+    // Sends part of the texture's pixels to the back end ahead of its first draw: about
+    // `byteBudget` bytes (at least some progress), subtracting what went; the rest on later calls.
+    // True once the texture is fully uploaded, or cannot be (reported once), or the back end
+    // keeps no uploads. A texture that is not drawn is kept by the back end only while others
+    // hold it too.
+    virtual bool uploadAhead(Texture*, size_t& /*byteBudget*/) { return true; }
 
     // Saves the last finished frame as PNG or JPEG (chosen by the file name's extension).
     // False, with one logged line, when the back end has no pixels or the file cannot be written.

@@ -168,10 +168,15 @@ void SdlRenderTarget::dropUnusedUploads() {
     }
 }
 
-SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
+SdlRenderTarget::Upload* SdlRenderTarget::prepareUpload(Texture* texture) {
     Upload& upload = _uploads[texture];
     if (!upload.texture) upload.texture = texture;
-    if (upload.handle && upload.generation == texture->getGeneration()) return upload.handle;
+    if (upload.generation != texture->getGeneration()) {
+        upload.generation = texture->getGeneration();
+        upload.rowsSent = 0;
+        upload.failed = false;
+    }
+    if (upload.failed) return nullptr;
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     int oldW = 0, oldH = 0;
     if (upload.handle) SDL_QueryTexture(upload.handle, nullptr, nullptr, &oldW, &oldH);
@@ -183,28 +188,64 @@ SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
         upload.handle = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!upload.handle) {
             log("render: cannot upload \"%s\" (%dx%d): %s", texture->getPath().c_str(), w, h, SDL_GetError());
-            // Counted as done, so that a picture too big for the renderer is reported once.
-            upload.generation = texture->getGeneration();
+            // Kept as failed for this generation, so that a picture too big for the renderer is
+            // reported once.
+            upload.failed = true;
             return nullptr;
         }
         SDL_SetTextureScaleMode(upload.handle, SDL_ScaleModeLinear);
     }
-    const std::vector<uint8_t>& pixels = texture->getPixels();
-    if (_premultiplied) {
-        std::vector<uint8_t> converted(pixels.size());
-        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            const uint8_t a = pixels[i + 3];
-            converted[i] = premultiply(pixels[i], a);
-            converted[i + 1] = premultiply(pixels[i + 1], a);
-            converted[i + 2] = premultiply(pixels[i + 2], a);
-            converted[i + 3] = a;
+    return &upload;
+}
+
+bool SdlRenderTarget::sendRows(Upload& upload, size_t& byteBudget) {
+    // Bands keep the premultiplied copy small and let an upload ahead spread over frames.
+    constexpr int kBandRows = 64;
+    Texture* texture = upload.texture.get();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (upload.rowsSent < h) {
+        const std::vector<uint8_t>& pixels = texture->getPixels();
+        if (pixels.size() != rowBytes * h) {
+            upload.failed = true;
+            return false;
         }
-        SDL_UpdateTexture(upload.handle, nullptr, converted.data(), w * 4);
-    } else {
-        SDL_UpdateTexture(upload.handle, nullptr, pixels.data(), w * 4);
+        do {
+            const int rows = std::min(kBandRows, h - upload.rowsSent);
+            const SDL_Rect band{0, upload.rowsSent, w, rows};
+            const uint8_t* source = pixels.data() + rowBytes * upload.rowsSent;
+            const size_t bytes = rowBytes * rows;
+            if (_premultiplied) {
+                _band.resize(bytes);
+                for (size_t i = 0; i < bytes; i += 4) {
+                    const uint8_t a = source[i + 3];
+                    _band[i] = premultiply(source[i], a);
+                    _band[i + 1] = premultiply(source[i + 1], a);
+                    _band[i + 2] = premultiply(source[i + 2], a);
+                    _band[i + 3] = a;
+                }
+                source = _band.data();
+            }
+            SDL_UpdateTexture(upload.handle, &band, source, static_cast<int>(rowBytes));
+            upload.rowsSent += rows;
+            byteBudget -= std::min(byteBudget, bytes);
+        } while (upload.rowsSent < h && byteBudget > 0);
     }
-    upload.generation = texture->getGeneration();
-    return upload.handle;
+    if (upload.rowsSent < h) return false;
+    texture->releasePixels();
+    return true;
+}
+
+SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
+    Upload* upload = prepareUpload(texture);
+    size_t unlimited = SIZE_MAX;
+    return upload && sendRows(*upload, unlimited) ? upload->handle : nullptr;
+}
+
+bool SdlRenderTarget::uploadAhead(Texture* texture, size_t& byteBudget) {
+    if (!isReady() || !texture) return true;
+    Upload* upload = prepareUpload(texture);
+    return !upload || sendRows(*upload, byteBudget);
 }
 
 void SdlRenderTarget::applyClip(const Rect* worldRect) {

@@ -1,8 +1,9 @@
 // SdlRenderTarget: the drawing shared by the window and offscreen back ends (internal to
 // engine/render; other modules use Renderer). Each frame is drawn into a frame-sized target
 // texture of an SDL_Renderer with SDL_RenderGeometry, so that the last frame can be read back at
-// any time. Textures are uploaded on first use and again when their pixels change; an upload
-// the renderer alone still holds is dropped at the end of the frame.
+// any time. Textures are uploaded on first use (or ahead of it, a band of rows at a time) and
+// again when their pixels change; once a picture decoded from a file is uploaded it lets its
+// pixels go. An upload the renderer alone still holds is dropped at the end of the frame.
 //
 // Blending: with SDL's OpenGL renderer, pictures are uploaded with premultiplied alpha and each
 // blend function maps onto SDL_ComposeCustomBlendMode (a straight-alpha source factor becomes
@@ -32,6 +33,7 @@ public:
     void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const BlendFunc& blend) override;
     bool captureScreen(const std::string& path) override;
+    bool uploadAhead(Texture* texture, size_t& byteBudget) override;
 
     // The last finished frame's pixels (frame size, RGBA8); false when there is no target.
     bool readPixels(Image& out);
@@ -64,9 +66,19 @@ private:
     struct Upload {
         RefPtr<Texture> texture;
         SDL_Texture* handle = nullptr;
+        // The texture generation the handle holds (or is being filled with), and how many of
+        // its rows have been sent.
         unsigned generation = 0;
+        int rowsSent = 0;
+        bool failed = false;
     };
     SDL_Texture* uploadedHandle(Texture* texture);
+    // The texture's entry with a handle of its size for its current generation; null (and the
+    // entry marked failed, reported once) when the renderer cannot make one.
+    Upload* prepareUpload(Texture* texture);
+    // Sends bands of rows until the texture is complete or about `byteBudget` bytes went (at
+    // least one band), subtracting what was sent. True once complete.
+    bool sendRows(Upload& upload, size_t& byteBudget);
     void dropUnusedUploads();
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend, bool& premultiplyVertices);
 
@@ -77,6 +89,8 @@ private:
     PixelMapping _mapping;
     std::unordered_map<Texture*, Upload> _uploads;
     std::vector<SDL_Vertex> _scratch;
+    // One band of premultiplied rows on its way to an upload.
+    std::vector<uint8_t> _band;
     // A 1 x 1 white texture for plain-colour triangles, so that they blend like textured ones.
     SDL_Texture* _white = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace gx {
@@ -18,9 +19,30 @@ Texture* Texture::createWithImage(Image image, const std::string& path) {
     return gx::create<Texture>(std::move(image), path);
 }
 
-bool Texture::init(Image image, const std::string& path) {
+Texture* Texture::createFromFile(Image image, const std::string& path) {
+    return gx::create<Texture>(std::move(image), path, true);
+}
+
+bool Texture::init(Image image, const std::string& path, bool decodedFromFile) {
     _path = path;
+    _decodedFromFile = decodedFromFile;
     return updateWithImage(std::move(image));
+}
+
+const std::vector<uint8_t>& Texture::getPixels() {
+    if (!_pixels.empty()) return _pixels;
+    Image image;
+    if (image.initWithFile(_path) && image.getWidth() == _width && image.getHeight() == _height)
+        _pixels = std::move(image.getPixels());
+    else
+        log("texture: \"%s\" no longer gives its %dx%d picture", _path.c_str(), _width, _height);
+    return _pixels;
+}
+
+void Texture::releasePixels() {
+    if (!_decodedFromFile) return;
+    _pixels.clear();
+    _pixels.shrink_to_fit();
 }
 
 bool Texture::updateWithImage(Image image) {

@@ -54,7 +54,7 @@ Texture* TextureCache::addDecoded(const std::string& key, Image image) {
         log("texture: \"%s\" cannot be decoded", key.c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createWithImage(std::move(image), key);
+    Texture* texture = Texture::createFromFile(std::move(image), key);
     _textures.emplace(key, texture);
     return texture;
 }

@@ -9,6 +9,7 @@
 #include "engine/actions/Action.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -35,6 +36,10 @@ const std::vector<std::string> kPicturesAhead = {
     "fonts/plain.png",      "fonts/gold.png",     "fonts/score.png", "res/bg_menu.png",
     "res/game.png",         "res/spinners.png",   "res/spinners_big.png", "tukgame/tukgame.png",
     "res/panels.png",       "res/bg_game.png"};
+// Bytes of those pictures sent to the renderer a frame: all of them are up long before the menu,
+// and no frame spends more than a few milliseconds on it.
+constexpr size_t kUploadBytesPerFrame = 2u << 20;
+constexpr const char* kPicturesAheadKey = "picturesAhead";
 
 }  // namespace
 
@@ -58,6 +63,8 @@ bool LayerWelcome::init() {
     addLoadingIndicator();
     scheduleUpdate();
     gx::TextureCache::getInstance().preloadImages(kPicturesAhead);
+    uploadedAhead.assign(kPicturesAhead.size(), false);
+    schedule([this](float) { takePicturesAhead(); }, 0.f, kPicturesAheadKey);
     TukGame::getInstance()->requestData();
     TukAdsManager::getInstance()->loadRewardAd("");
     runAction(gx::Sequence::create(gx::DelayTime::create(0.5f),
@@ -87,9 +94,25 @@ void LayerWelcome::runSocialCheck() {
     ready = true;
 }
 
+void LayerWelcome::takePicturesAhead() {
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    cache.addPreloadedImages();
+    gx::Renderer* renderer = gx::Director::getInstance()->getRenderer();
+    if (!renderer) return;
+    size_t budget = kUploadBytesPerFrame;
+    bool allUploaded = true;
+    for (size_t i = 0; i < kPicturesAhead.size(); ++i) {
+        if (uploadedAhead[i]) continue;
+        // Not cached yet: still decoding (or missing, which the screen that draws it reports).
+        gx::Texture* texture = cache.getTextureForKey(kPicturesAhead[i]);
+        if (texture && budget > 0) uploadedAhead[i] = renderer->uploadAhead(texture, budget);
+        allUploaded = allUploaded && uploadedAhead[i];
+    }
+    if (allUploaded) unschedule(kPicturesAheadKey);
+}
+
 void LayerWelcome::update(float dt) {
     elapsedTime += dt;
-    gx::TextureCache::getInstance().addPreloadedImages();
     bool mayLeave = elapsedTime > kWaitCap || (TukReruRoveru::getInstance()->isLoadedComplete() && ready);
     if (!mayLeave) return;
     animationChangeScene();

@@ -2,8 +2,12 @@
 // start-up requests go out (the remote configuration, which brings the cross-promotion
 // catalogue, and the first rewarded video), waits until the catalogue is complete or at most
 // 10 seconds, plays the logo's closing animation, loads the sound table and the spinner
-// catalogue, and fades to the main menu.
+// catalogue, and fades to the main menu. Meanwhile it decodes the pages the later screens draw
+// on a worker and hands them to the renderer a bounded amount a frame, so that no later frame
+// decodes or uploads them.
 #pragma once
+
+#include <vector>
 
 #include "engine/scene/Scene.h"
 
@@ -26,8 +30,11 @@ private:
     void addLogo();
     void addLoadingIndicator();
     void runSocialCheck();
+    // Caches the pictures decoded by now and uploads some of them; stops once all are uploaded.
+    void takePicturesAhead();
 
     bool ready = false;
+    std::vector<bool> uploadedAhead;
 
     static float elapsedTime;
 };

@@ -12,6 +12,7 @@
 #include "bridge/TukPlatform.h"
 #include "bridge/Tuklog.h"
 #include "engine/base/Random.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/JniPlatform.h"
@@ -235,16 +236,22 @@ void TukReruRoveru::saveImageToMemory(const std::vector<char>& bytes, const char
         Tuklog::e("picture refused, no file name inside the data folder: %s", name.c_str());
         return;
     }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     gx::Image image;
-    if (!image.initWithData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+    if (!image.initWithData(data, bytes.size())) {
         Tuklog::e("Error create file from data");
         return;
     }
     const std::string path = gx::FileLookup::getInstance().getWritablePath() + name;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // The format follows the extension; a PNG keeps the alpha channel.
-    if (!image.saveToFile(path)) Tuklog::e("Error save file %s", name.c_str());
+    // The format follows the extension; a PNG keeps the alpha channel. Bytes that already are
+    // that format (and decode) are written as they came: encoding the same picture again would
+    // cost the frame far more than the decode did.
+    const bool saved = gx::Image::isEncodedFor(data, bytes.size(), path)
+                           ? gx::writeFileAtomically(path, std::string(bytes.begin(), bytes.end()))
+                           : image.saveToFile(path);
+    if (!saved) Tuklog::e("Error save file %s", name.c_str());
 }
 
 std::string TukReruRoveru::getFileNameFromUrl(const std::string& url) const {

@@ -226,19 +226,29 @@ TEST_F(CatalogueTest, SavedPicturesKeepTheirFormatAndAlpha) {
     const std::string bytes = gxtest::readFile(png);
     const std::vector<char> data(bytes.begin(), bytes.end());
 
+    // Bytes already in the named format are kept as they came; others are encoded anew.
     catalogue()->saveImageToMemory(data, "x/y/copy.png");
     EXPECT_EQ(pixelsOf(writable("x/y/copy.png")), pixels);
+    EXPECT_EQ(gxtest::readFile(writable("x/y/copy.png")), bytes);
     catalogue()->saveImageToMemory(data, "copy.jpg");
-    EXPECT_EQ(gxtest::readFile(writable("copy.jpg")).substr(0, 2), "\xFF\xD8");
+    const std::string jpeg = gxtest::readFile(writable("copy.jpg"));
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    catalogue()->saveImageToMemory(std::vector<char>(jpeg.begin(), jpeg.end()), "back.png");
+    EXPECT_EQ(gxtest::readFile(writable("back.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(pixelsOf(writable("back.png")).size(), pixels.size());
     catalogue()->saveImageToMemory(data, "../escaped.png");
     EXPECT_FALSE(fs::exists(dir.path() + "/../escaped.png"));
     EXPECT_EQ(logged("e").size(), 1u);
 
+    // A PNG whose header is whole but whose pixel data is cut off is not written either.
+    std::vector<char> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
+    catalogue()->saveImageToMemory(cut, "cut.png");
     catalogue()->saveImageToMemory(std::vector<char>{'n', 'o', 'p', 'e'}, "nope.png");
     catalogue()->saveImageToMemory({}, "empty.png");
+    EXPECT_FALSE(fs::exists(writable("cut.png")));
     EXPECT_FALSE(fs::exists(writable("nope.png")));
     EXPECT_FALSE(fs::exists(writable("empty.png")));
-    EXPECT_EQ(logged("e").size(), 3u);
+    EXPECT_EQ(logged("e").size(), 4u);
     EXPECT_TRUE(loggedLine("e", "Error create file from data"));
 }
 

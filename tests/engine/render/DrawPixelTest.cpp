@@ -3,9 +3,13 @@
 // Every case runs on both offscreen back ends (OpenGL where available, and software).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -414,6 +418,86 @@ TEST_P(DrawPixelTest, ScrollViewsAndClippingLayoutsDrawOnlyInsideTheirBox) {
     inner->setClippingEnabled(false);
     gxtest::runFrames(1);
     EXPECT_TRUE(colorNear(pixel(200, 640 - 200), kGreen)) << "without clipping everything draws";
+}
+
+// A picture taller than one upload band: opaque red rows above, half-transparent blue below.
+std::string writeTwoHalves(const std::string& path, int w, int h) {
+    return gxtest::writePicture(path, w, h, [h](int, int y) {
+        return y < h / 2 ? Color4{255, 0, 0, 255} : Color4{0, 0, 255, 128};
+    });
+}
+
+// A picture from a file lets its pixels go once drawn and gives them back from the file, so a
+// second renderer draws it the same; a picture made in memory keeps them.
+TEST_P(DrawPixelTest, DrawnPicturesFromFilesLetTheirPixelsGoAndDrawAgainElsewhere) {
+    gx::Scene* scene = start();
+    writeTwoHalves(file("halves.png"), 40, 300);
+    gx::Sprite* sprite = gx::Sprite::create("halves.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition({100, 320});
+    scene->addChild(sprite);
+    gx::Texture* texture = sprite->getTexture();
+    const std::vector<uint8_t> decoded = texture->getPixels();
+    gxtest::runFrames(1);
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    // The sprite spans y 170..470 (design, y up): rows 170..320 of the frame show its top half.
+    const Color4 top{255, 0, 0, 255}, bottom{0, 0, 128, 255};
+    EXPECT_TRUE(colorNear(pixel(100, 200), top));
+    EXPECT_TRUE(colorNear(pixel(100, 450), bottom));
+
+    renderer = std::make_unique<gx::OffscreenRenderer>(gx::Size{360, 640}, GetParam());
+    gx::Director::getInstance()->setRenderer(renderer.get());
+    gxtest::runFrames(1);
+    EXPECT_TRUE(colorNear(pixel(100, 200), top));
+    EXPECT_TRUE(colorNear(pixel(100, 450), bottom));
+    EXPECT_EQ(texture->getPixels(), decoded);
+
+    gx::Image image;
+    ASSERT_TRUE(image.initWithFile(file("halves.png")));
+    gx::RefPtr<gx::Texture> generated = gx::Texture::createWithImage(std::move(image), "");
+    size_t budget = SIZE_MAX;
+    EXPECT_TRUE(renderer->uploadAhead(generated.get(), budget));
+    EXPECT_TRUE(generated->hasPixelsInMemory());
+}
+
+// An upload ahead goes a band at a time within its budget, starts again when the picture changes
+// half-way, and the frame then shows the new picture.
+TEST_P(DrawPixelTest, UploadsAheadSpreadOverCallsAndFollowAChangedPicture) {
+    gx::Scene* scene = start();
+    writeTwoHalves(file("halves.png"), 40, 300);
+    gx::Texture* texture = gx::TextureCache::getInstance().addImage("halves.png");
+    ASSERT_NE(texture, nullptr);
+    // 300 rows go in five bands of at most 64; a budget of one byte sends one band a call.
+    auto callsToFinish = [&] {
+        int calls = 0;
+        for (bool done = false; !done && calls < 20; ++calls) {
+            size_t budget = 1;
+            done = renderer->uploadAhead(texture, budget);
+            EXPECT_EQ(budget, 0u);
+        }
+        return calls;
+    };
+    size_t budget = 1;
+    EXPECT_FALSE(renderer->uploadAhead(texture, budget));
+    EXPECT_TRUE(texture->hasPixelsInMemory());
+
+    gx::Image green;
+    ASSERT_TRUE(green.initWithRGBA(std::vector<uint8_t>(40 * 300 * 4, 255), 40, 300));
+    for (size_t i = 0; i < green.getPixels().size(); i += 4) green.getPixels()[i] = green.getPixels()[i + 2] = 0;
+    ASSERT_TRUE(texture->updateWithImage(std::move(green)));
+    EXPECT_EQ(callsToFinish(), 5);
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    budget = 1;
+    EXPECT_TRUE(renderer->uploadAhead(texture, budget)) << "a finished upload is not sent again";
+    EXPECT_EQ(budget, 1u);
+
+    gx::Sprite* sprite = gx::Sprite::create("halves.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition({100, 320});
+    scene->addChild(sprite);
+    gxtest::runFrames(1);
+    EXPECT_TRUE(colorNear(pixel(100, 200), kGreen));
+    EXPECT_TRUE(colorNear(pixel(100, 450), kGreen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DrawPixelTest,
