@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "dialogs/LayerStore.h"
-#include "foundation/Sound.h"
 #include "gameplay/WorldGame.h"
 #include "gameplay/WorldGame1.h"
 #include "scenes/LayerMenu.h"
 #include "scenes/LayerWelcome.h"
+#include "scenes/Navigation.h"
 
 namespace FirstScene {
 
@@ -16,8 +15,7 @@ namespace {
 // What the welcome scene loads before it hands over to the menu.
 AppDelegate::SceneFactory afterWelcomeLoads(gx::Scene* (*createScene)()) {
     return [createScene] {
-        Sound::share()->PreloadSound("sound.json");
-        LayerStore::load();
+        Navigation::loadLaunchData();
         return createScene();
     };
 }

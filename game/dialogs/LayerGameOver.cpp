@@ -11,8 +11,7 @@
 #include "foundation/NodeLookup.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
-#include "scenes/LayerMenu.h"
-#include "scenes/TranScene.h"
+#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
 #include "services/TukGameServices.h"
@@ -101,13 +100,13 @@ void LayerGameOver::submitScores() {
 void LayerGameOver::cb_replay(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    TranScene::leaveRunningScene([mode = mode] { return LayerMenu::createModeScene(mode); });
+    Navigation::startMode(mode);
 }
 
 void LayerGameOver::cb_menu(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    TranScene::leaveRunningScene(&LayerMenu::createScene);
+    Navigation::toMenu();
 }
 
 void LayerGameOver::cb_rate(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -4,18 +4,13 @@
 
 #include "bridge/TukPlatform.h"
 #include "dialogs/LayerStore.h"
-#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Effects.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
-#include "gameplay/WorldGame1.h"
-#include "scenes/LayerMenu.h"
-#include "scenes/TranScene.h"
+#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 #include "services/TukReruRoveru.h"
 
@@ -23,8 +18,6 @@ namespace {
 
 // How far below the top of the visible area the promotion picture sits (design units).
 constexpr float kPromotionDrop = 300.f;
-// Above every dialog.
-constexpr int kTransitionZOrder = 100;
 
 // Scales each picture of the promotion's panel to fit inside it, keeping its proportions: the
 // pictures come from the server at whatever size, and the panel clips what overflows.
@@ -43,6 +36,8 @@ void fitPicturesToPanel(gx::Node* promotion) {
 }  // namespace
 
 LayerPause* LayerPause::create() { return gx::create<LayerPause>(); }
+
+void LayerPause::setup(const ResumeCallback& callback) { _resumeCallback = callback; }
 
 bool LayerPause::init() {
     if (!TukPlatform::isIntersAdReady()) TukAdsManager::getInstance()->loadInterstitial("");
@@ -74,9 +69,7 @@ void LayerPause::addPromotion() {
 void LayerPause::cb_continue(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    auto* game = scene ? dynamic_cast<WorldGame1*>(scene->getChildByName("WorldGame1")) : nullptr;
-    if (game) game->createWhirlo();
+    if (_resumeCallback) _resumeCallback();
     removeFromParentAndCleanup(true);
 }
 
@@ -85,12 +78,7 @@ void LayerPause::cb_menu(gx::Ref*, gx::Widget::TouchEventType type) {
     playButtonClick();
     if (TukPlatform::isIntersAdReady())
         TukAdsManager::getInstance()->showInterstitial([] { TukAdsManager::getInstance()->loadInterstitial(""); });
-    gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    TranScene* transition = TranScene::create();
-    if (!scene || !transition) return;
-    scene->addChild(transition, kTransitionZOrder);
-    transition->goOut(
-        gx::CallFunc::create([] { gx::Director::getInstance()->replaceScene(LayerMenu::createScene()); }));
+    Navigation::toMenu();
 }
 
 void LayerPause::cb_store(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -8,7 +8,6 @@
 #include "bridge/Tuklog.h"
 #include "dialogs/LayerGameOver.h"
 #include "dialogs/LayerLevelUp.h"
-#include "dialogs/LayerPause.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
@@ -156,7 +155,10 @@ void Hud1::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     playButtonClick();
     progress().storeCoins();
     progress().storeFreeSpin();
-    if (LayerPause* pause = LayerPause::create()) pause->addToCurrentScene();
+    LayerPause* pause = LayerPause::create();
+    if (!pause) return;
+    pause->setup(_onResume);
+    pause->addToCurrentScene();
 }
 
 void Hud1::onProgressChanged(PlayerProgress::Value what) {

@@ -8,6 +8,7 @@
 // HUD's own award shows 1.9 s later, when its coins have flown in.
 #pragma once
 
+#include "dialogs/LayerPause.h"
 #include "engine/base/Property.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -56,7 +57,11 @@ public:
     void plusCoin(const int& n);
     // Flies min(n, 15) coins from the spinner's centre to the coin label.
     void addGolds(const int& n);
+    // The pause button: on touch ended, a click, the free-spin progress stored, and the pause
+    // dialog over the running scene, resuming through the callback given to setOnResume.
     void cb_pause(gx::Ref* sender, gx::Widget::TouchEventType type);
+    // What the pause dialogs this HUD opens do on resume (the mode's; none by default).
+    void setOnResume(const LayerPause::ResumeCallback& callback) { _onResume = callback; }
 
     static constexpr float kGameSeconds = 30.f;
 
@@ -73,4 +78,5 @@ private:
     // The free-spin game this HUD shows; once another has started, it changes nothing.
     int _game = 0;
     PlayerProgress::Subscription _subscription;
+    LayerPause::ResumeCallback _onResume;
 };

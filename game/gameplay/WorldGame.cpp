@@ -22,6 +22,7 @@
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 #include "gameplay/ColorAid.h"
+#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 
 namespace {
@@ -192,22 +193,16 @@ void WorldGame::loadGameOver() {
         LayerGameOver* dialog = LayerGameOver::create();
         if (!dialog) return;
         dialog->addToCurrentScene();
-        dialog->setup(score, coin, kMode);
-        popIn(dialog, 0.f);
+        dialog->setup(score, coin, Navigation::kColorMatchMode);
+        dialog->popIn(0.f);
         return;
     }
     particleCollisionDead();
     LayerWatchVideo* offer = LayerWatchVideo::create();
     if (!offer) return;
     offer->addToCurrentScene();
-    offer->setup(score, coin, kMode);
-    popIn(offer, kOfferDelay);
-}
-
-void WorldGame::popIn(gx::Node* dialog, float delay) {
-    dialog->setScale(0.f);
-    dialog->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
-                                           gx::CallFunc::create([dialog] { dialog->setScale(1.f); })));
+    offer->setup(score, coin, Navigation::kColorMatchMode);
+    offer->popIn(kOfferDelay);
 }
 
 void WorldGame::particleCollisionDead() {

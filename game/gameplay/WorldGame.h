@@ -52,16 +52,12 @@ public:
     void particleCorrectColor();
 
     static constexpr int kSubSteps = 5;
-    // Mode number handed to the end dialogs.
-    static constexpr int kMode = 1;
 
 private:
     void subStep(float dt);
     // Moves the live ball and judges where it is: missed, caught or on a wrong arm.
     void fallAndJudge(float dt);
     void placeBallAtTop();
-    // The end dialogs grow in from scale 0 after the delay.
-    static void popIn(gx::Node* dialog, float delay);
     // The colour aid's symbols on the arms and the ball, as its stored switch says now.
     void showColorAid();
 

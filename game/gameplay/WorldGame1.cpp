@@ -8,7 +8,6 @@
 #include "dialogs/LayerGameOver.h"
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerStore.h"
-#include "engine/actions/Action.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
@@ -18,6 +17,7 @@
 #include "foundation/Sound.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
+#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 
 float WorldGame1::spinSoundTimer = 0;
@@ -39,7 +39,6 @@ constexpr float kSoundStopSpeed = 0.2f;
 constexpr double kSoundRefreshSeconds = 0.4;
 constexpr float kSoundPan = 1.0f;
 constexpr float kSoundGain = 1.0f;
-constexpr int kFreeSpinMode = 2;
 // The first-game hint, between the spinner and the score, over the spinner.
 const char* const kHintText = "Swipe around the spinner";
 const gx::Point kHintAboveSpinner{0, 260};
@@ -61,6 +60,8 @@ gx::Scene* WorldGame1::createScene() {
     if (layer) scene->addChild(layer, 0, kLayerName);
     if (hud) scene->addChild(hud, 1);
     if (layer) layer->setHud(hud);
+    // Resuming from pause rebuilds the spinner: one chosen in the store meanwhile comes into play.
+    if (layer && hud) hud->setOnResume([game = gx::RefPtr<WorldGame1>(layer)] { game->createWhirlo(); });
     return scene;
 }
 
@@ -206,8 +207,6 @@ void WorldGame1::loadGameOver() {
     LayerGameOver* dialog = LayerGameOver::create();
     if (!dialog) return;
     dialog->addToCurrentScene();
-    dialog->setup(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(), kFreeSpinMode);
-    dialog->setScale(0);
-    dialog->runAction(gx::Sequence::create(gx::DelayTime::create(0),
-                                           gx::CallFunc::create([dialog] { dialog->setScale(1); })));
+    dialog->setup(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(), Navigation::kFreeSpinMode);
+    dialog->popIn(0.f);
 }

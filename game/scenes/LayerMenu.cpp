@@ -14,9 +14,7 @@
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"
-#include "gameplay/WorldGame.h"
-#include "gameplay/WorldGame1.h"
-#include "scenes/TranScene.h"
+#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGameServices.h"
 
@@ -33,10 +31,6 @@ gx::Scene* LayerMenu::createScene() {
 }
 
 LayerMenu* LayerMenu::create() { return gx::create<LayerMenu>(); }
-
-gx::Scene* LayerMenu::createModeScene(int mode) {
-    return mode == kColorMatchMode ? WorldGame::createScene() : WorldGame1::createScene();
-}
 
 std::string LayerMenu::soundIcon(bool soundOn) { return soundOn ? "icon_sound.png" : "icon_sound_off.png"; }
 
@@ -68,8 +62,8 @@ void LayerMenu::settleAds() {
 
 void LayerMenu::wireButtons(gx::Node* root) {
     using Type = gx::Widget::TouchEventType;
-    wireButton(root, "play1_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, kColorMatchMode); });
-    wireButton(root, "play2_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, kFreeSpinMode); });
+    wireButton(root, "play1_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, Navigation::kColorMatchMode); });
+    wireButton(root, "play2_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, Navigation::kFreeSpinMode); });
     wireButton(root, "btn_rate", [this](gx::Ref* s, Type t) { cb_rate(s, t); });
     wireButton(root, "btn_sound", [this](gx::Ref* s, Type t) { cb_sound(s, t); });
     wireButton(root, "btn_lb", [this](gx::Ref* s, Type t) { cb_lb(s, t); });
@@ -79,7 +73,7 @@ void LayerMenu::wireButtons(gx::Node* root) {
 void LayerMenu::cb_play(gx::Ref*, gx::Widget::TouchEventType type, int mode) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    TranScene::leaveRunningScene([mode] { return createModeScene(mode); });
+    Navigation::startMode(mode);
 }
 
 void LayerMenu::cb_rate(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -10,17 +10,11 @@
 
 class LayerMenu : public gx::Layer {
 public:
-    // Game modes: 1 is the color-match mode, any other the free-spin mode.
-    static constexpr int kColorMatchMode = 1;
-    static constexpr int kFreeSpinMode = 2;
-
     // A new scene holding a new menu as its only child.
     static gx::Scene* createScene();
     static LayerMenu* create();
     bool init() override;
 
-    // A new scene of the game mode (WorldGame for 1, WorldGame1 for any other value).
-    static gx::Scene* createModeScene(int mode);
     // The sprite-frame name of the sound button's picture for the sound switch.
     static std::string soundIcon(bool soundOn);
 

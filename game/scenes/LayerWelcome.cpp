@@ -5,7 +5,6 @@
 
 #include "bridge/NDKHelper.h"
 #include "bridge/Tuklog.h"
-#include "dialogs/LayerStore.h"
 #include "engine/actions/Action.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
@@ -14,9 +13,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
-#include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"
 #include "scenes/LayerMenu.h"
+#include "scenes/Navigation.h"
 #include "services/FacebookAgent.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
@@ -131,8 +130,7 @@ void LayerWelcome::animationChangeScene() {
 }
 
 void LayerWelcome::changeSceneMenu() {
-    Sound::share()->PreloadSound("sound.json");
-    LayerStore::load();
+    Navigation::loadLaunchData();
     gx::Director::getInstance()->replaceScene(gx::TransitionFade::create(0.5f, LayerMenu::createScene()));
 }
 

@@ -5,8 +5,6 @@
 #include "bridge/Tuklog.h"
 #include "engine/actions/Action.h"
 #include "engine/layout/Timeline.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
@@ -41,18 +39,4 @@ float TranScene::goOut(gx::Action* action) {
     steps.push_back(gx::RemoveSelf::create());
     runAction(gx::Sequence::create(steps));
     return duration;
-}
-
-float TranScene::leaveRunningScene(std::function<gx::Scene*()> makeScene) {
-    gx::Director* director = gx::Director::getInstance();
-    gx::Scene* running = director->getRunningScene();
-    if (!running) return 0.f;
-    auto replace = [director, makeScene = std::move(makeScene)] { director->replaceScene(makeScene()); };
-    TranScene* overlay = create();
-    if (!overlay) {
-        replace();
-        return 0.f;
-    }
-    running->addChild(overlay, kZOrder);
-    return overlay->goOut(gx::CallFunc::create(std::move(replace)));
 }

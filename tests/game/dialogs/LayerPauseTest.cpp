@@ -153,16 +153,22 @@ TEST_F(PauseTest, TheStoreButtonIsSilentAndOpensTheStoreAboveThePause) {
     EXPECT_TRUE(LayerPause::have());
 }
 
-TEST_F(PauseTest, ResumeClicksClosesAndRebuildsTheFreeSpinSpinnerFromTheSelection) {
+TEST_F(PauseTest, ResumeFromTheFreeSpinHudClicksClosesAndRebuildsTheSpinnerFromTheSelection) {
     gx::Director::getInstance()->replaceScene(WorldGame1::createScene());
     gxtest::runFrames(1);
-    gx::Node* game = running()->getChildByName("WorldGame1");
+    auto* game = dynamic_cast<WorldGame1*>(running()->getChildByName("WorldGame1"));
     ASSERT_TRUE(game);
+    ASSERT_TRUE(game->getHud());
     gx::Node* first = game->getChildByName("spinner_01");
     ASSERT_TRUE(first);
+    // The pause as the player opens it: through the HUD's button, which hands it the mode's resume.
+    const auto pauseFromHud = [&] {
+        tap(game->getHud()->getChildren().at(0)->getChildByName("pause_btn"));
+        return dynamic_cast<LayerPause*>(running()->getChildByName(LayerPause::kName));
+    };
 
     // Nothing bought: a fresh spinner of the same kind.
-    LayerPause* pause = openPause();
+    LayerPause* pause = pauseFromHud();
     ASSERT_TRUE(pause);
     recording->clear();
     tap(button(pause, "btn_resume"));
@@ -175,7 +181,7 @@ TEST_F(PauseTest, ResumeClicksClosesAndRebuildsTheFreeSpinSpinnerFromTheSelectio
     // Another spinner chosen in the store while paused takes the place of the old one.
     Kit::saveBool("spinner_02", true);
     Kit::saveString(kSelectedKey, "spinner_02");
-    pause = openPause();
+    pause = pauseFromHud();
     ASSERT_TRUE(pause);
     tap(button(pause, "btn_resume"));
     EXPECT_TRUE(game->getChildByName("spinner_02"));

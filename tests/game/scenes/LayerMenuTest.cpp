@@ -1,6 +1,7 @@
 // The main menu on its real layout: what building it settles (sounds, banner, interstitial,
 // animation, sound picture) and each button pressed through the scene graph.
 #include "scenes/LayerMenu.h"
+#include "scenes/Navigation.h"
 
 #include <algorithm>
 
@@ -128,7 +129,7 @@ bool hasChildOfKind(const gx::Node* scene) {
 
 TEST_F(LayerMenuTest, ModesOtherThanOneStartTheFreeSpinMode) {
     for (int mode : {0, 2, 3, -1}) {
-        gx::RefPtr<gx::Scene> scene = LayerMenu::createModeScene(mode);
+        gx::RefPtr<gx::Scene> scene = Navigation::createModeScene(mode);
         EXPECT_TRUE(hasChildOfKind<WorldGame1>(scene.get())) << mode;
         EXPECT_FALSE(hasChildOfKind<WorldGame>(scene.get())) << mode;
     }

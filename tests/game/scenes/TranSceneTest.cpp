@@ -37,18 +37,5 @@ TEST_F(TranSceneTest, TheContinuationRunsWhenFadeInHasPlayedItsLengthAndTheOverl
     }
 }
 
-TEST_F(TranSceneTest, LeavingReplacesTheSceneUnderTheOverlayAndTheNewSceneStartsBare) {
-    gx::Scene* old = gx::Director::getInstance()->getRunningScene();
-    gx::RefPtr<gx::Scene> next = gx::Scene::create();
-    EXPECT_FLOAT_EQ(TranScene::leaveRunningScene([&] { return next.get(); }), 0.5f);
-    ASSERT_EQ(old->getChildrenCount(), 1u);
-    EXPECT_EQ(old->getChildren().front()->getLocalZOrder(), 100);
-    frames(29);
-    EXPECT_EQ(gx::Director::getInstance()->getRunningScene(), old);
-    frames(1);
-    EXPECT_EQ(gx::Director::getInstance()->getRunningScene(), next.get());
-    EXPECT_EQ(next->getChildrenCount(), 0u);
-}
-
 }  // namespace
 }  // namespace screentest
