@@ -1,4 +1,5 @@
-// CommandLine: the options of the game binary, read and checked in one place. Every option
+// CommandLine: the options of the game binary, each declared once (its name, its value, its
+// check and its help) through CLI11, which reads the line and formats --help. Every option
 // takes its value as the next argument or after "=" ("--frames 60", "--frames=60"); a later
 // option replaces an earlier one. A malformed or unknown option, or a value an option does not
 // take, gives an error naming it (the binary prints it and exits with status 2).

@@ -1,11 +1,11 @@
 // HostOptions: how the desktop host behaves, settable for tests and demos from the game's
-// command line: which ads are ready, how a rewarded video ends, which packages count as
-// installed, where the bridge log goes, and whether the run is headless (then interstitials,
-// house ads, alerts and leaderboard views close themselves after a second).
+// command line (which reads and checks the values): which ads are ready, how a rewarded video
+// ends, which packages count as installed, where the bridge log goes, and whether the run is
+// headless (then interstitials, house ads, alerts and leaderboard views close themselves after
+// a second). Plain data, no failure of its own.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace host {
@@ -32,13 +32,6 @@ struct HostOptions {
     std::string deviceId;
     // What a video watched to the end pays, as reported to the game.
     int rewardValue = 1;
-
-    // True for the option names above that take a value ("--host-ads", ...).
-    static bool isHostOption(std::string_view name);
-    // Applies one of them; false with the reason in `error` for a value it does not take.
-    bool apply(std::string_view name, std::string_view value, std::string& error);
-    // The help lines of these options.
-    static const char* help();
 };
 
 }  // namespace host

@@ -52,6 +52,14 @@ TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
         {"--scene freespin", [](const RunOptions& o) { return o.scene == "freespin"; }},
         {"--scene welcome", [](const RunOptions& o) { return o.scene == "welcome"; }},
         {"--scene menu --scene colormatch", [](const RunOptions& o) { return o.scene == "colormatch"; }},
+        {"--frames 5 --frames=7 --seed=7 --host-ads=none --input=s.txt",
+         [](const RunOptions& o) { return o.frames == 7u && o.seed == 7u && !o.host.adsReady && o.inputFile == "s.txt"; }},
+        // A value is taken whole: one that looks like an option, or holds "=", is not read as one.
+        {"--input --frames=3 --audio-log=a=b.log",
+         [](const RunOptions& o) { return o.inputFile == "--frames=3" && !o.frames && o.audioLog == "a=b.log"; }},
+        {"--host-installed=com.a,,com.b,", [](const RunOptions& o) {
+             return o.host.installedPackages == std::vector<std::string>{"com.a", "com.b"};
+         }},
         {"--frames 1", [](const RunOptions& o) { return !o.colorAid; }},
         {"--color-aid --frames 1", [](const RunOptions& o) { return o.colorAid && o.frames == 1u; }},
         {"--bridge-log b.log --host-ads none --host-reward early --host-installed com.a,com.b",
@@ -73,6 +81,7 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(CommandLine::parse(words("--frames 3 --help")).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(CommandLine::parse(words("-h")).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(CommandLine::parse(words("--version --frames x")).outcome, CommandLine::Outcome::Version);
+    EXPECT_EQ(CommandLine::parse(words("--scene lobby --fullscreen --help")).outcome, CommandLine::Outcome::Help);
 }
 
 TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
@@ -80,13 +89,15 @@ TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
     for (const char* word :
          {"--headless", "--frames N", "--frame WxH", "--window WxH", "--data-dir DIR", "--seed N", "--input FILE",
           "--config-server URL", "--bridge-log FILE", "--audio-log FILE", "--frame-times FILE", "--scene NAME",
-          "--color-aid",
+          "--color-aid", "--verbose", "ready|none", "complete|early", "PKG,...",
           "welcome", "menu", "colormatch", "freespin", "--host-ads", "--host-reward", "--host-installed", "--help",
           "--version", "tap X Y", "tap-node NAME", "press X Y", "move X Y", "release X Y", "swipe X1 Y1 X2 Y2 N",
           "screenshot FILE", "dump FILE", "background", "foreground", "~/.local/share/gyrolume/",
           "$XDG_DATA_HOME", "Resources: /opt/r/", "F11", "Alt+Enter"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+    // The script grammar follows the options.
+    EXPECT_LT(help.find("--verbose"), help.find("Input script:"));
     EXPECT_EQ(CommandLine::version(), std::string("gyrolume ") + GYROLUME_VERSION);
 }
 
@@ -97,6 +108,8 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
     };
     const Case cases[] = {
         {"--frames", "--frames needs a value"},
+        {"--headless --input", "--input needs a value"},
+        {"--frames=", "--frames takes"},
         {"--frames 0", "--frames takes"},
         {"--frames -1", "--frames takes"},
         {"--frames 1.5", "--frames takes"},
@@ -120,11 +133,16 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
         {"--config-server http:///config/", "--config-server takes"},
         {"--host-ads maybe", "--host-ads takes ready or none"},
         {"--host-reward sometimes", "--host-reward takes complete or early"},
+        {"--host-reward=", "--host-reward takes complete or early"},
         {"--bridge-log=", "--bridge-log takes a file name"},
         {"--headless=yes", "--headless takes no value"},
         {"--color-aid=on", "--color-aid takes no value"},
+        {"--help=1", "--help takes no value"},
         {"--fullscreen", "unknown option --fullscreen"},
         {"menu", "unexpected argument \"menu\""},
+        {"--frames 2 3", "unexpected argument \"3\""},
+        {"--fullscreen=1 --frames 2", "unknown option --fullscreen"},
+        {"-x", "unknown option -x"},
         {"--headless", "--headless needs --frames N or an --input script"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
-// The host's own JSON reader and writer, and its command-line options.
+// The host's own JSON reader and writer.
 #include <gtest/gtest.h>
 
 #include "host/HostJson.h"
-#include "host/HostOptions.h"
 
 namespace {
 
@@ -60,29 +59,6 @@ TEST(HostJson, TypedReadsFallBackForMissingOrMistypedMembers) {
     EXPECT_EQ(v.getNumber("i"), 7.0);
     EXPECT_EQ(v.getNumber("missing", 3.0), 3.0);
     EXPECT_EQ(host::quoteJson("bad \xFF"), "\"bad \xEF\xBF\xBD\"");
-}
-
-TEST(HostOptions, CommandLineValuesAreCheckedAndApplied) {
-    host::HostOptions options;
-    std::string error;
-    EXPECT_TRUE(options.apply("--host-ads", "none", error));
-    EXPECT_FALSE(options.adsReady);
-    EXPECT_TRUE(options.apply("--host-reward", "early", error));
-    EXPECT_EQ(options.rewardEnd, host::HostOptions::RewardEnd::Early);
-    EXPECT_TRUE(options.apply("--host-installed", "com.a,,com.b,", error));
-    EXPECT_EQ(options.installedPackages, (std::vector<std::string>{"com.a", "com.b"}));
-    EXPECT_TRUE(options.apply("--bridge-log", "out.jsonl", error));
-    EXPECT_EQ(options.bridgeLogPath, "out.jsonl");
-
-    const std::pair<const char*, const char*> bad[] = {
-        {"--host-ads", "maybe"}, {"--host-reward", ""}, {"--bridge-log", ""}, {"--frames", "3"}};
-    for (const auto& [name, value] : bad) {
-        error.clear();
-        EXPECT_FALSE(options.apply(name, value, error)) << name;
-        EXPECT_FALSE(error.empty());
-    }
-    EXPECT_TRUE(host::HostOptions::isHostOption("--host-installed"));
-    EXPECT_FALSE(host::HostOptions::isHostOption("--headless"));
 }
 
 }  // namespace

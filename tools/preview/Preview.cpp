@@ -1,6 +1,8 @@
 // gyrolume-preview: renders one layout file offscreen to a PNG, optionally at a frame of one of
 // its animations, and dumps the built tree. The living example of the layout loader: it builds
 // the tree, runs the timeline on the root and steps frames the way the game does.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,28 +22,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.f / 60;
 const gx::Size kDesignSize{720, 1280};
-
-void usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: gyrolume-preview FILE.csb -o OUT.png [--animation NAME] [--frame N]\n"
-                 "                        [--size WxH] [--dump OUT.json] [--resources DIR]\n"
-                 "                        [--place center|top|origin]\n"
-                 "Renders a layout offscreen into a PNG.\n"
-                 "  FILE.csb          the layout: a path, or a name under the resource root\n"
-                 "  -o OUT.png        the picture to write\n"
-                 "  --animation NAME  play that animation from its start (to its end frame, or to\n"
-                 "                    --frame N inside it)\n"
-                 "  --frame N         without --animation: show frame N of the timeline\n"
-                 "  --size WxH        the frame in pixels (default 720x1280, the design size);\n"
-                 "                    the 720x1280 design is fitted to it with the no-border policy\n"
-                 "  --dump OUT.json   write {\"file\", \"frame\", \"root\": NODE, \"timeline\":\n"
-                 "                    {\"duration\": N, \"animations\": {NAME: [start, end]}} or null}\n"
-                 "  --resources DIR   the resource root (default: the repository's resources/)\n"
-                 "  --place WHERE     where the layout's root goes: the centre of the visible area\n"
-                 "                    (default), its top centre, or the origin\n"
-                 "Exit status: 0 done; 2 bad arguments, unreadable file or missing animation;\n"
-                 "1 rendering or writing failed.\n");
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "gyrolume-preview: %s\n", message.c_str());
@@ -150,46 +130,67 @@ int run(const Options& o) {
     return status;
 }
 
+// Every option once, with its check and its help.
+void declareOptions(CLI::App& app, Options& o) {
+    using Text = const std::string&;
+    // A later option replaces an earlier one.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("FILE.csb", o.file, "the layout: a path, or a name under the resource root")
+        ->type_name("")
+        ->required();
+    app.add_option("-o", o.output, "the picture to write")->type_name("OUT.png")->required();
+    app.add_option_function<std::string>(
+           "--animation",
+           [&o](Text v) {
+               if (v.empty()) throw CLI::ValidationError("--animation needs a name");
+               o.animation = v;
+           },
+           "play that animation from its start (to its end frame, or to\n--frame N inside it)")
+        ->type_name("NAME");
+    app.add_option_function<std::string>(
+           "--frame",
+           [&o](Text v) {
+               if (!parseFrame(v, &o.frame)) throw CLI::ValidationError("--frame needs a frame number");
+           },
+           "without --animation: show frame N of the timeline")
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](Text v) {
+               if (!parseSize(v, &o.size)) throw CLI::ValidationError("--size needs WxH in pixels");
+           },
+           "the frame in pixels (default 720x1280, the design size);\n"
+           "the 720x1280 design is fitted to it with the no-border policy")
+        ->type_name("WxH");
+    app.add_option("--dump", o.dump,
+                   "write {\"file\", \"frame\", \"root\": NODE, \"timeline\":\n"
+                   "{\"duration\": N, \"animations\": {NAME: [start, end]}} or null}")
+        ->type_name("OUT.json");
+    app.add_option("--resources", o.resources, "the resource root (default: the repository's resources/)")
+        ->type_name("DIR");
+    app.add_option("--place", o.place,
+                   "where the layout's root goes: the centre of the visible area\n"
+                   "(default), its top centre, or the origin")
+        ->type_name("WHERE")
+        ->check(CLI::IsMember({"center", "top", "origin"}));
+    app.footer(
+        "Exit status: 0 done; 2 bad arguments, unreadable file or missing animation;\n"
+        "1 rendering or writing failed.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        } else if (arg == "-o") {
-            if (!value(&o.output)) return fail("-o needs a file");
-        } else if (arg == "--animation") {
-            if (!value(&o.animation) || o.animation.empty()) return fail("--animation needs a name");
-        } else if (arg == "--frame") {
-            if (!value(&v) || !parseFrame(v, &o.frame)) return fail("--frame needs a frame number");
-        } else if (arg == "--size") {
-            if (!value(&v) || !parseSize(v, &o.size)) return fail("--size needs WxH in pixels");
-        } else if (arg == "--dump") {
-            if (!value(&o.dump)) return fail("--dump needs a file");
-        } else if (arg == "--resources") {
-            if (!value(&o.resources)) return fail("--resources needs a folder");
-        } else if (arg == "--place") {
-            if (!value(&o.place) || (o.place != "center" && o.place != "top" && o.place != "origin"))
-                return fail("--place needs center, top or origin");
-        } else if (!arg.empty() && arg[0] != '-' && o.file.empty()) {
-            o.file = arg;
-        } else {
-            usage(stderr);
-            return fail("unexpected argument \"" + arg + "\"");
-        }
-    }
-    if (o.file.empty() || o.output.empty()) {
-        usage(stderr);
-        return fail("a layout file and -o OUT.png are needed");
+    CLI::App app("Renders a layout offscreen into a PNG.", "gyrolume-preview");
+    declareOptions(app, o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        return fail(std::string(error.what()) + "\nTry \"gyrolume-preview --help\".");
     }
     const int status = run(o);
     gx::Director::getInstance()->reset();
