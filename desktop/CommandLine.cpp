@@ -84,6 +84,12 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
     } else if (name == "--input") {
         if (value.empty()) return "--input takes a script file";
         o.inputFile = value;
+    } else if (name == "--record") {
+        if (value.empty()) return "--record takes a file name";
+        o.recordFile = value;
+    } else if (name == "--host-overlays") {
+        if (value != "close" && value != "wait") return "--host-overlays takes close or wait";
+        o.hostOverlaysClose = value == "close";
     } else if (name == "--config-server") {
         if (!parseServer(value, o.configServer))
             return "--config-server takes an http:// or https:// address, for example http://127.0.0.1:8642/";
@@ -106,10 +112,24 @@ std::string applyOption(RunOptions& o, const std::string& name, const std::strin
 bool takesValue(const std::string& name) {
     static const char* const kNames[] = {"--frames",    "--frame",           "--window",    "--data-dir",
                                          "--seed",      "--input",           "--config-server", "--audio-log",
-                                         "--frame-times", "--scene"};
+                                         "--frame-times", "--scene", "--record", "--host-overlays"};
     for (const char* n : kNames)
         if (name == n) return true;
     return host::HostOptions::isHostOption(name);
+}
+
+// The word as a shell reads it back: as it is when it holds only safe characters, else quoted.
+std::string shellWord(const std::string& word) {
+    const bool safe = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                              "0123456789_./:,=+-@%") == std::string::npos;
+    if (safe) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string sizeWord(gx::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
 }
 
 CommandLine failure(std::string error) {
@@ -150,8 +170,26 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     }
     if (o.headless && !o.frames && o.inputFile.empty())
         return failure("--headless needs --frames N or an --input script to know when to stop");
-    o.host.headless = o.headless;
+    o.host.headless = o.hostOverlaysClose.value_or(o.headless);
     return result;
+}
+
+std::string CommandLine::replayArguments(const RunOptions& o, unsigned long long seed) {
+    std::string words = "--seed " + std::to_string(seed);
+    auto add = [&](const std::string& name, const std::string& value) { words += " " + name + " " + shellWord(value); };
+    if (o.frame) add("--frame", sizeWord(*o.frame));
+    if (!o.scene.empty()) add("--scene", o.scene);
+    if (!o.dataDir.empty()) add("--data-dir", o.dataDir);
+    if (!o.configServer.empty()) add("--config-server", o.configServer);
+    if (!o.host.adsReady) add("--host-ads", "none");
+    if (o.host.rewardEnd == host::HostOptions::RewardEnd::Early) add("--host-reward", "early");
+    if (!o.host.installedPackages.empty()) {
+        std::string list;
+        for (const std::string& package : o.host.installedPackages) list += (list.empty() ? "" : ",") + package;
+        add("--host-installed", list);
+    }
+    add("--host-overlays", o.host.headless ? "close" : "wait");
+    return words;
 }
 
 std::string CommandLine::version() { return std::string("gyrolume ") + GYROLUME_VERSION; }
@@ -173,8 +211,13 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  --audio-log FILE       one JSON line per effect and audio-engine call\n"
            "  --frame-times FILE     one line per frame with its duration in milliseconds\n"
            "  --scene NAME           start at " + sceneList() + "\n"
-           "                         (the sound table and the spinner catalogue are loaded first)\n" +
+           "                         (the sound table and the spinner catalogue are loaded first)\n"
+           "  --record FILE          write the session's input as an input script that --input\n"
+           "                         replays with the same seed and options (named at its top)\n" +
            host::HostOptions::help() +
+           "  --host-overlays close|wait   whether the host's overlays that wait for a tap close\n"
+           "                               themselves after a second (default: close headless,\n"
+           "                               else wait; a replay takes the recorded session's)\n" +
            "  --verbose              every log line on the terminal (else warnings and errors only;\n"
            "                         every line also goes to log.txt in the writable folder)\n"
            "  --help, --version\n"
@@ -190,6 +233,10 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
            "  FRAME dump FILE.json         {\"frame\", \"scene\", \"settings\"} after that frame\n"
            "  FRAME background | foreground\n"
            "  FRAME key NAME               a key press: Escape, Space, Return or F11 (as in the window)\n"
+           "  FRAME cancel                 cancel the touch that is down (as leaving the screen does)\n"
+           "  FRAME http TAG [N]           the answer to the Nth request with that tag arrives (a\n"
+           "                               record's network input: with such lines, every answer\n"
+           "                               waits for its line)\n"
            "  FRAME wait NODE [MAX]        hold the later commands until a visible node of that name\n"
            "                               shows (fails after MAX frames, default 600); their frame\n"
            "                               numbers then count from the frame the wait ended at:\n"

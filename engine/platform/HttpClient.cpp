@@ -1,11 +1,12 @@
 // HttpClient: the worker runs a curl multi handle with up to kMaxActive transfers at a time.
 // send() and shutdown() wake it with curl_multi_wakeup, so a cancel never waits for a time-out.
-// Sections: settings, send/shutdown, the worker loop, finishing a transfer.
+// Sections: settings, send/shutdown, the worker loop, finishing a transfer, the delivery gate.
 #include "engine/platform/HttpClient.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -21,6 +22,7 @@ constexpr std::size_t kMaxActive = 4;
 
 struct HttpClient::Job {
     HttpRequest request;
+    unsigned number = 0;  // among the requests sent with its tag
     double connectTimeout = 0;
     double totalTimeout = 0;
     std::size_t maxBodySize = 0;
@@ -114,13 +116,16 @@ std::size_t HttpClient::readHeader(char* data, std::size_t size, std::size_t cou
     return bytes;
 }
 
-void HttpClient::send(const HttpRequest& request) {
+unsigned HttpClient::send(const HttpRequest& request) {
     auto job = std::make_unique<Job>();
     job->request = request;
     std::lock_guard lock(_mutex);
+    job->number = ++_sentByTag[request.getTag()];
+    _waiting.emplace(Key(request.getTag(), job->number), request);
     job->connectTimeout = _connectTimeout;
     job->totalTimeout = _totalTimeout;
     job->maxBodySize = _maxBodySize;
+    const unsigned number = job->number;
     _queue.push_back(std::move(job));
     if (!_worker) {
         _worker = std::make_unique<Worker>();
@@ -130,6 +135,7 @@ void HttpClient::send(const HttpRequest& request) {
         _worker->wake.notify_one();
         curl_multi_wakeup(_worker->multi);
     }
+    return number;
 }
 
 void HttpClient::shutdown() {
@@ -144,6 +150,9 @@ void HttpClient::shutdown() {
     curl_multi_cleanup(_worker->multi);
     _worker.reset();
     _queue.clear();
+    _waiting.clear();
+    _held.clear();
+    _expired.clear();
     _transferring = 0;
     _stopping = false;
 }
@@ -240,6 +249,21 @@ void HttpClient::finish(Worker& worker, Job& job, int result) {
 }
 
 void HttpClient::deliver(std::unique_ptr<Job> job) {
+    {
+        std::lock_guard lock(_mutex);
+        const Key key(job->request.getTag(), job->number);
+        if (_expired.erase(key)) return;
+        if (_holding) {
+            _held[key] = std::move(job);
+            _finished.notify_all();
+            return;
+        }
+        _waiting.erase(key);
+    }
+    post(std::move(job));
+}
+
+void HttpClient::post(std::unique_ptr<Job> job) {
     std::shared_ptr<Job> done(std::move(job));
     Director::getInstance()->runOnEngineThread([this, done] {
         // Logged here, not on the worker: the log is the engine thread's. The address may carry
@@ -252,7 +276,51 @@ void HttpClient::deliver(std::unique_ptr<Job> job) {
         response._body = std::move(done->body);
         response._error = done->error;
         if (const auto& callback = response._request.getResponseCallback()) callback(this, &response);
+        if (_deliveredHook) _deliveredHook(done->request.getTag(), done->number);
     });
+}
+
+// --- the delivery gate ---
+
+void HttpClient::setDeliveredHook(DeliveredHook hook) { _deliveredHook = std::move(hook); }
+
+void HttpClient::setHolding(bool on) {
+    std::vector<std::unique_ptr<Job>> released;
+    {
+        std::lock_guard lock(_mutex);
+        _holding = on;
+        if (on) return;
+        for (auto& [key, job] : _held) {
+            _waiting.erase(key);
+            released.push_back(std::move(job));
+        }
+        _held.clear();
+    }
+    for (auto& job : released) post(std::move(job));
+}
+
+bool HttpClient::release(const std::string& tag, unsigned number, double seconds, const std::string& why) {
+    std::unique_lock lock(_mutex);
+    const Key key(tag, number);
+    if (!_waiting.count(key)) return false;
+    _finished.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _held.count(key) != 0; });
+    std::unique_ptr<Job> job;
+    if (auto held = _held.find(key); held != _held.end()) {
+        job = std::move(held->second);
+        _held.erase(held);
+    } else if (auto waiting = _waiting.find(key); waiting != _waiting.end()) {
+        job = std::make_unique<Job>();
+        job->request = waiting->second;
+        job->number = number;
+        job->error = why;
+        _expired.insert(key);
+    } else {
+        return false;  // holding was turned off meanwhile and it went out on its own
+    }
+    _waiting.erase(key);
+    lock.unlock();
+    post(std::move(job));
+    return true;
 }
 
 }  // namespace gx
