@@ -20,14 +20,14 @@ std::string shortest(float value) {
     return ec == std::errc() ? std::string(text, end) : "0";
 }
 
-// The float near `value` for which `back(candidate) == value`, searched outwards; `value` itself
-// when none is found within kNearbyFloats.
+// The float nearest `value` that `back` returns unchanged, searched outwards; `value` itself when
+// none is found within kNearbyFloats.
 template <class Back>
-float nearestReturning(float value, Back back) {
+float nearestKept(float value, Back back) {
     float above = value, below = value;
     for (int i = 0; i <= kNearbyFloats; ++i) {
-        if (back(above) == value) return above;
-        if (back(below) == value) return below;
+        if (back(above) == above) return above;
+        if (back(below) == below) return below;
         above = std::nextafter(above, std::numeric_limits<float>::infinity());
         below = std::nextafter(below, -std::numeric_limits<float>::infinity());
     }
@@ -60,9 +60,8 @@ void SessionRecorder::touch(gx::TouchEvent::Code code, gx::Point world) {
         write(std::to_string(_frame) + " cancel");
         return;
     }
-    const gx::Point at = replayablePoint(world);
     const char* verb = code == Code::Began ? "press" : code == Code::Moved ? "move" : "release";
-    write(std::to_string(_frame) + " " + verb + " " + shortest(at.x) + " " + shortest(at.y));
+    write(std::to_string(_frame) + " " + verb + " " + shortest(world.x) + " " + shortest(world.y));
 }
 
 void SessionRecorder::applicationEvent(bool background) {
@@ -98,8 +97,8 @@ bool SessionRecorder::finish(unsigned lastFrame) {
 gx::Point SessionRecorder::replayablePoint(gx::Point world) {
     // The axes map independently, so each is searched alone.
     auto back = [](gx::Point p) { return TouchInput::frameToWorld(TouchInput::worldToFrame(p)); };
-    return {nearestReturning(world.x, [&](float x) { return back({x, world.y}).x; }),
-            nearestReturning(world.y, [&](float y) { return back({world.x, y}).y; })};
+    return {nearestKept(world.x, [&](float x) { return back({x, world.y}).x; }),
+            nearestKept(world.y, [&](float y) { return back({world.x, y}).y; })};
 }
 
 void SessionRecorder::write(const std::string& line) {

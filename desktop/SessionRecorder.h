@@ -29,7 +29,8 @@ public:
     // The application frame the next lines belong to.
     void setFrame(unsigned frame) { _frame = frame; }
 
-    // A touch as dispatched, at its world point (design units); not written while a key acts.
+    // A touch as dispatched, at its world point (design units, a replayablePoint()); not written
+    // while a key acts.
     void touch(gx::TouchEvent::Code code, gx::Point world);
     // The application went to the background (true) or came back (false).
     void applicationEvent(bool background);
@@ -53,9 +54,9 @@ public:
     // failed.
     bool finish(unsigned lastFrame);
 
-    // The point to write for a dispatched world point: the script's way back to it (world to
-    // frame pixels to world) may round, so the nearest float that comes back as exactly `world`
-    // is taken (the point itself when it does).
+    // The point nearest `world` (within a few floats) that a script's way to the game (world to
+    // frame pixels to world) keeps exactly as it is: some points do not come back as themselves,
+    // so a recorded session touches at these instead. `world` when it is one.
     static gx::Point replayablePoint(gx::Point world);
 
 private:

@@ -24,7 +24,7 @@ gx::Point TouchInput::frameToWorld(gx::Point framePixel) {
 
 void TouchInput::began(gx::Point framePixel) {
     if (_down) ended(framePixel);
-    _touch = gx::Touch(_nextId++, frameToWorld(framePixel));
+    _touch = gx::Touch(_nextId++, worldPointOf(framePixel));
     _down = true;
     send(gx::TouchEvent::Code::Began);
 }
@@ -46,8 +46,13 @@ void TouchInput::cancelled() {
 }
 
 void TouchInput::dispatch(gx::TouchEvent::Code code, gx::Point framePixel) {
-    _touch.moveTo(frameToWorld(framePixel));
+    _touch.moveTo(worldPointOf(framePixel));
     send(code);
+}
+
+gx::Point TouchInput::worldPointOf(gx::Point framePixel) const {
+    const gx::Point world = frameToWorld(framePixel);
+    return _recorder ? SessionRecorder::replayablePoint(world) : world;
 }
 
 void TouchInput::send(gx::TouchEvent::Code code) {

@@ -2,7 +2,8 @@
 // pixels by the window renderer) and by the input script (in design units turned into frame
 // pixels here). Both then take the same way: frame pixels to world space through the director's
 // view, and Director::dispatchTouch. A session recorder, when set, hears each touch just before
-// it is dispatched, at the world point the game gets.
+// it is dispatched, at the world point the game gets; while recording, that point is moved by a
+// rounding step where needed so that the record's replay gives the game exactly the same one.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -32,6 +33,7 @@ public:
 
 private:
     void dispatch(gx::TouchEvent::Code code, gx::Point framePixel);
+    gx::Point worldPointOf(gx::Point framePixel) const;
     // Records the touch as it is now, then hands it to the director.
     void send(gx::TouchEvent::Code code);
 
