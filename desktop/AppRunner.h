@@ -51,7 +51,8 @@ private:
     // Each false after refuse() has named the cause.
     bool start();
     bool checkOutputFiles();
-    // Seeds the random source: --seed, else a fixed seed headless and a random one in a window.
+    // Seeds the random source (--seed, else the fixed first seed headless and a random one in a
+    // window) and, with --record, opens the record naming that seed.
     bool seedAndRecord();
     // The HTTP client's gate: answers held for the script's http lines, completions recorded.
     void gateHttp();
