@@ -14,6 +14,7 @@
 #include "desktop/FrameClock.h"
 #include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
+#include "desktop/SessionRecorder.h"
 #include "desktop/WindowInput.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
@@ -119,10 +120,8 @@ bool AppRunner::start() {
     if (!_options.headless && !hasDisplay())
         return refuse(1, "no display to open the window on: run with --headless, or under a virtual display "
                          "(xvfb-run -a build/gyrolume)");
-    if (_options.seed)
-        gx::Random::getInstance().seed(*_options.seed);
-    else if (!_options.headless)
-        gx::Random::getInstance().seed(std::random_device{}());
+    if (!seedAndRecord()) return false;
+    gateHttp();
 
     if (_options.headless)
         gx::Audio::useRecordingBackend();
@@ -167,7 +166,31 @@ bool AppRunner::checkOutputFiles() {
         return refuse(2, "the bridge log " + _options.host.bridgeLogPath + " cannot be created");
     if (std::string file = uncreatableOutput(_script); !file.empty())
         return refuse(2, "the script's file " + file + " cannot be created");
+    if (!_options.recordFile.empty() && !canCreateFile(_options.recordFile))
+        return refuse(2, "the record " + _options.recordFile + " cannot be created");
     return true;
+}
+
+bool AppRunner::seedAndRecord() {
+    // Headless without --seed the random source keeps its own first seed, which is the
+    // generator's default; a record names it so that a windowed replay draws the same.
+    uint64_t seed = std::mt19937_64::default_seed;
+    if (_options.seed || !_options.headless) {
+        seed = _options.seed ? *_options.seed : std::random_device{}();
+        gx::Random::getInstance().seed(seed);
+    }
+    if (_options.recordFile.empty()) return true;
+    _recorder = SessionRecorder::create(_options.recordFile, seed, CommandLine::replayArguments(_options, seed));
+    if (!_recorder) return refuse(2, "the record " + _options.recordFile + " cannot be created");
+    _touch.setRecorder(_recorder.get());
+    return true;
+}
+
+void AppRunner::gateHttp() {
+    auto& client = gx::HttpClient::getInstance();
+    client.setHolding(_script.hasHttp());
+    if (_recorder)
+        client.setDeliveredHook([this](const std::string& tag, unsigned number) { _recorder->http(tag, number); });
 }
 
 bool AppRunner::openWindow() {
@@ -192,12 +215,19 @@ void AppRunner::loop() {
     ScriptPlayer player(_script, _touch,
                         {[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
                          [](const std::string& path) { return gx::captureScreen(path); },
-                         [this] { if (_window) _window->toggleFullscreen(); }});
+                         [this] { if (_window) _window->toggleFullscreen(); },
+                         [](const std::string& tag, unsigned number) {
+                             // As long as a transfer may take: the answer then came, or failed.
+                             auto& client = gx::HttpClient::getInstance();
+                             return client.release(tag, number, client.getTotalTimeout(),
+                                                   "no answer by the frame the script gives it");
+                         }});
     if (_options.headless)
         runHeadless(player);
     else
         runWindowed(player);
     if (!_frameTimes.finish()) ++_failures;
+    if (_recorder && !_recorder->finish(_lastFrame)) ++_failures;
     _failures += player.failures();
 }
 
@@ -209,6 +239,8 @@ bool AppRunner::isPastLastFrame(unsigned frame, const ScriptPlayer& player) cons
 void AppRunner::step(ScriptPlayer& player, unsigned frame) {
     auto* director = gx::Director::getInstance();
     director->setAppFrame(frame);
+    _lastFrame = frame;
+    if (_recorder) _recorder->setFrame(frame);
     player.beforeFrame(frame);
     gx::HttpClient::getInstance().advanceFrame();
     _host->update(kStepSeconds);
@@ -253,6 +285,8 @@ void AppRunner::runWindowed(ScriptPlayer& player) {
             continue;
         }
         _frameTimes.frameStarted();
+        // The events polled now reach the game before the first of these steps.
+        if (_recorder) _recorder->setFrame(frame);
         if (!pollWindowEvents()) return;
         // One picture for the present, of its last step; a step whose screenshot the script
         // takes is drawn too.
@@ -275,12 +309,20 @@ bool AppRunner::pollWindowEvents() {
 void AppRunner::setBackground(Cause cause, bool on) {
     const unsigned before = _backgroundCauses;
     _backgroundCauses = on ? (before | cause) : (before & ~static_cast<unsigned>(cause));
+    // The window's and the script's causes are the session's input; a full-screen ad's comes
+    // back by itself in a replay. Either input cause replays as the script's.
+    constexpr unsigned kInput = kWindowAway | kScript;
+    const bool inputBefore = (before & kInput) != 0, inputNow = (_backgroundCauses & kInput) != 0;
+    if (_recorder && inputBefore != inputNow) _recorder->applicationEvent(inputNow);
     if (before == 0 && _backgroundCauses != 0) _app.applicationDidEnterBackground();
     if (before != 0 && _backgroundCauses == 0) _app.applicationWillEnterForeground();
 }
 
 void AppRunner::shutdown() {
-    gx::HttpClient::getInstance().shutdown();
+    auto& client = gx::HttpClient::getInstance();
+    client.shutdown();
+    client.setHolding(false);
+    client.setDeliveredHook({});
     gx::Audio::shutdown();
     auto* director = gx::Director::getInstance();
     director->reset();

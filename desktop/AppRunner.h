@@ -6,8 +6,10 @@
 // is run per loop and drawn in pixels only when a screenshot needs it; windowed, real time sets
 // how many steps each present carries (FrameClock), the present shows the last of them, the mouse
 // or a finger is the touch, and the window going away (WindowInput) sends the application to the
-// background. On exit it cancels HTTP requests, shuts the audio down and
-// drains the engine.
+// background. With --record, a SessionRecorder writes the session's input as it reaches the game
+// (see SessionRecorder.h); a script with http lines holds every HTTP answer in the client until
+// its line hands it over. On exit it cancels HTTP requests, shuts the audio down and drains the
+// engine.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,7 @@ class Renderer;
 class SdlWindowRenderer;
 }  // namespace gx
 class ScriptPlayer;
+class SessionRecorder;
 class WindowInput;
 class DesktopLog;
 
@@ -48,6 +51,11 @@ private:
     // Each false after refuse() has named the cause.
     bool start();
     bool checkOutputFiles();
+    // Seeds the random source (--seed, else the fixed first seed headless and a random one in a
+    // window) and, with --record, opens the record naming that seed.
+    bool seedAndRecord();
+    // The HTTP client's gate: answers held for the script's http lines, completions recorded.
+    void gateHttp();
     bool openWindow();
     // Logs the cause of a failed start ("gyrolume: ..."), keeps its exit status; false.
     bool refuse(int status, const std::string& cause);
@@ -76,6 +84,8 @@ private:
     std::unique_ptr<gx::Renderer> _offscreen;
     std::unique_ptr<gx::SdlWindowRenderer> _window;
     std::unique_ptr<WindowInput> _windowInput;
+    std::unique_ptr<SessionRecorder> _recorder;
+    unsigned _lastFrame = 0;
     unsigned _backgroundCauses = 0;
     int _failures = 0;
     int _startStatus = 0;

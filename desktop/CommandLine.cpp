@@ -143,6 +143,10 @@ void declareOptions(CLI::App& app, RunOptions& o) {
              [&o](Text v) { o.seed = seedNumber(v); });
     addValue(app, "--input", "FILE", "a script of input and checks (below)",
              [&o](Text v) { o.inputFile = nonEmpty(v, "--input takes a script file"); });
+    addValue(app, "--record", "FILE",
+             "write the session's input as an input script that --input\nreplays with the same seed and "
+             "options (named at its top)",
+             [&o](Text v) { o.recordFile = nonEmpty(v, "--record takes a file name"); });
     addValue(app, "--config-server", "URL", "base address of the configuration server (ends in \"/\")",
              [&o](Text v) { o.configServer = serverAddress(v); });
     addValue(app, "--audio-log", "FILE", "one JSON line per effect and audio-engine call",
@@ -166,6 +170,10 @@ void declareOptions(CLI::App& app, RunOptions& o) {
     });
     addValue(app, "--host-installed", "PKG,...", "packages that count as installed",
              [&o](Text v) { o.host.installedPackages = packageList(v); });
+    addValue(app, "--host-overlays", "close|wait",
+             "whether the host's overlays that wait for a tap close\nthemselves after a second (default: "
+             "close headless,\nelse wait; a replay takes the recorded session's)",
+             [&o](Text v) { o.hostOverlaysClose = eitherOf(v, "--host-overlays", "close", "wait"); });
     addValue(app, "--bridge-log", "FILE", "one JSON line per bridge message and direct query",
              [&o](Text v) { o.host.bridgeLogPath = nonEmpty(v, "--bridge-log takes a file name"); });
     app.add_flag("--verbose", o.verbose,
@@ -213,6 +221,20 @@ CommandLine failure(std::string error) {
 
 constexpr const char* kDescription = "Runs the game in a window, or headless for tests and checks.";
 
+// The word as a shell reads it back: as it is when it holds only safe characters, else quoted.
+std::string shellWord(const std::string& word) {
+    const bool safe = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                              "0123456789_./:,=+-@%") == std::string::npos;
+    if (safe) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string sizeWord(gx::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -238,8 +260,27 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) return failure(unexpected(extras.front()));
     if (o.headless && !o.frames && o.inputFile.empty())
         return failure("--headless needs --frames N or an --input script to know when to stop");
-    o.host.headless = o.headless;
+    o.host.headless = o.hostOverlaysClose.value_or(o.headless);
     return result;
+}
+
+std::string CommandLine::replayArguments(const RunOptions& o, unsigned long long seed) {
+    std::string words = "--seed " + std::to_string(seed);
+    auto add = [&](const std::string& name, const std::string& value) { words += " " + name + " " + shellWord(value); };
+    if (o.frame) add("--frame", sizeWord(*o.frame));
+    if (!o.scene.empty()) add("--scene", o.scene);
+    if (!o.dataDir.empty()) add("--data-dir", o.dataDir);
+    if (!o.configServer.empty()) add("--config-server", o.configServer);
+    if (!o.host.adsReady) add("--host-ads", "none");
+    if (o.host.rewardEnd == host::HostOptions::RewardEnd::Early) add("--host-reward", "early");
+    if (!o.host.installedPackages.empty()) {
+        std::string list;
+        for (const std::string& package : o.host.installedPackages) list += (list.empty() ? "" : ",") + package;
+        add("--host-installed", list);
+    }
+    if (o.colorAid) words += " --color-aid";
+    add("--host-overlays", o.host.headless ? "close" : "wait");
+    return words;
 }
 
 std::string CommandLine::version() { return std::string("gyrolume ") + GYROLUME_VERSION; }
@@ -261,6 +302,10 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
         "  FRAME screenshot FILE.png    the picture of that frame\n"
         "  FRAME dump FILE.json         {\"frame\", \"scene\", \"settings\"} after that frame\n"
         "  FRAME background | foreground\n"
+        "  FRAME cancel                 cancel the touch that is down (as leaving the screen does)\n"
+        "  FRAME http TAG [N]           the answer to the Nth request with that tag arrives (a\n"
+        "                               record's network input: with such lines, every answer\n"
+        "                               waits for its line)\n"
         "  FRAME key NAME               a key press: Escape, Space, Return, C or F11 (as in the window)\n"
         "  FRAME wait NODE [MAX]        hold the later commands until a visible node of that name\n"
         "                               shows (fails after MAX frames, default 600); their frame\n"

@@ -28,6 +28,11 @@ struct RunOptions {
     std::string dataDir;
     std::optional<uint64_t> seed;
     std::string inputFile;
+    // Where the session's input is written as an input script; "" records nothing.
+    std::string recordFile;
+    // Whether the host's overlays that wait for a tap close themselves after a second; none:
+    // they do headless and wait in a window. A replay takes the recorded session's.
+    std::optional<bool> hostOverlaysClose;
     // Ends in "/".
     std::string configServer;
     std::string audioLog;
@@ -54,6 +59,10 @@ public:
     static std::string help(const std::string& resourcesFolder);
     // The line of --version.
     static std::string version();
+    // The options that make the same session again, for a session record's header: the seed,
+    // the frame, the first scene, the data folder, the server, the host's behaviour (words
+    // quoted for a shell where they need it).
+    static std::string replayArguments(const RunOptions& options, unsigned long long seed);
 
     Outcome outcome = Outcome::Run;
     RunOptions options;

@@ -34,7 +34,37 @@ constexpr Verb kVerbs[] = {
     {"foreground", ScriptCommand::Kind::Foreground, "", 0},
     {"key", ScriptCommand::Kind::Key, "NAME", 1},
     {"wait", ScriptCommand::Kind::Wait, "NODE [MAX]", 1, 1},
+    {"cancel", ScriptCommand::Kind::Cancel, "", 0},
+    {"http", ScriptCommand::Kind::Http, "TAG [N]", 1, 1},
 };
+
+// Bytes a tag word writes as %XX: those that would split or end the word, and '%' itself.
+bool needsEscape(unsigned char c) { return c <= ' ' || c >= 0x7f || c == '#' || c == '%'; }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The tag of a word written by InputScript::encodeTag; false when an escape is malformed.
+bool decodeTag(const std::string& word, std::string& out) {
+    out.clear();
+    if (word == "%") return true;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            out += word[i];
+            continue;
+        }
+        const int high = i + 2 < word.size() ? hexDigit(word[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(word[i + 2]) : -1;
+        if (low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
 
 bool parseUnsigned(const std::string& word, unsigned& out) {
     if (word.empty() || word.front() == '+' || word.front() == '-') return false;
@@ -95,8 +125,15 @@ std::string parseCommand(const std::vector<std::string>& words, ScriptCommand& c
             if (words.size() > 3 && (!parseUnsigned(words[3], c.steps) || c.steps < 1 || c.steps > kMaxFrame))
                 return "the wait's MAX must be a whole number of frames from 1";
             break;
+        case ScriptCommand::Kind::Http:
+            if (!decodeTag(words[2], c.text)) return "a tag's % must be followed by two hex digits: FRAME " + usage;
+            c.steps = 1;
+            if (words.size() > 3 && (!parseUnsigned(words[3], c.steps) || c.steps < 1))
+                return "the request's number N must be a whole number from 1";
+            break;
         case ScriptCommand::Kind::Background:
         case ScriptCommand::Kind::Foreground:
+        case ScriptCommand::Kind::Cancel:
             break;
     }
     return "";
@@ -154,4 +191,25 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
 
 bool InputScript::hasScreenshots() const {
     return std::ranges::any_of(_commands, [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+}
+
+bool InputScript::hasHttp() const {
+    return std::ranges::any_of(_commands, [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Http; });
+}
+
+std::string InputScript::encodeTag(const std::string& tag) {
+    if (tag.empty()) return "%";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string word;
+    for (const char c : tag) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!needsEscape(byte)) {
+            word += c;
+            continue;
+        }
+        word += '%';
+        word += kHex[byte >> 4];
+        word += kHex[byte & 15];
+    }
+    return word;
 }

@@ -1,6 +1,7 @@
 #include "desktop/KeyActions.h"
 
 #include "desktop/ScriptPlayer.h"
+#include "desktop/SessionRecorder.h"
 #include "dialogs/LayerGameOver.h"
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
@@ -46,6 +47,14 @@ std::pair<gx::Node*, const DialogBack*> topDialogIn(gx::Scene* scene) {
     return {nullptr, nullptr};
 }
 
+// The key whose action this press has: Alt+Enter toggles full screen as F11 does, and the
+// keypad's Enter is Return.
+SDL_Keycode actingKey(SDL_Keycode key, Uint16 modifiers) {
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (enter) return (modifiers & KMOD_ALT) ? SDLK_F11 : SDLK_RETURN;
+    return key;
+}
+
 }  // namespace
 
 SDL_Keycode KeyActions::keyNamed(const std::string& name) {
@@ -62,19 +71,35 @@ std::string KeyActions::keyNames() {
     return names;
 }
 
+const char* KeyActions::scriptNameOf(SDL_Keycode key, Uint16 modifiers) {
+    const SDL_Keycode acting = actingKey(key, modifiers);
+    for (const NamedKey& k : kScriptKeys)
+        if (acting == k.key) return k.name;
+    return nullptr;
+}
+
 KeyActions::KeyActions(TouchInput& touch, std::function<void()> toggleFullscreen)
     : _touch(touch), _toggleFullscreen(std::move(toggleFullscreen)) {}
 
 void KeyActions::press(SDL_Keycode key, Uint16 modifiers) {
-    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-    if (key == SDLK_F11 || (enter && (modifiers & KMOD_ALT))) {
-        if (_toggleFullscreen) _toggleFullscreen();
-    } else if (key == SDLK_ESCAPE) {
-        back();
-    } else if (key == SDLK_SPACE || enter) {
-        tapColorMatch();
-    } else if (key == SDLK_c) {
-        ColorAid::toggle();
+    // The key line replays the taps the key makes, so those are not recorded as well.
+    const SessionRecorder::KeyScope recorded(_touch.recorder(), scriptNameOf(key, modifiers));
+    switch (actingKey(key, modifiers)) {
+        case SDLK_F11:
+            if (_toggleFullscreen) _toggleFullscreen();
+            break;
+        case SDLK_ESCAPE:
+            back();
+            break;
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+            tapColorMatch();
+            break;
+        case SDLK_c:
+            ColorAid::toggle();
+            break;
+        default:
+            break;
     }
 }
 

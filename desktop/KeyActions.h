@@ -6,7 +6,8 @@
 // toggles the colour aid (and stores it); F11 and Alt+Enter toggle full screen. A key presses a button by tapping its centre through
 // TouchInput, the same way a finger would, so the game sees an ordinary touch; a key with
 // nothing to press (no such button, or one that a tap would not reach right now, such as a
-// dialog still popping in) does nothing. Engine thread only.
+// dialog still popping in) does nothing. A key press that acts is written to the touch's session
+// recorder, if any, by its script name. Engine thread only.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +29,9 @@ public:
     static SDL_Keycode keyNamed(const std::string& name);
     // The accepted names, for messages: "Escape, Space, Return, C or F11".
     static std::string keyNames();
+    // The script name of the key press that does what this one does (Alt+Enter is "F11", the
+    // keypad's Enter "Return"); null for a key that does nothing.
+    static const char* scriptNameOf(SDL_Keycode key, Uint16 modifiers);
 
     // `toggleFullscreen` may be empty (headless: there is no window).
     KeyActions(TouchInput& touch, std::function<void()> toggleFullscreen);

@@ -123,6 +123,13 @@ void ScriptPlayer::runInput(const ScriptCommand& c) {
         case Kind::Key:
             _keys.press(KeyActions::keyNamed(c.text), KMOD_NONE);
             break;
+        case Kind::Cancel:
+            _touch.cancelled();
+            break;
+        case Kind::Http:
+            if (!_hooks.releaseHttp || !_hooks.releaseHttp(c.text, c.steps))
+                fail(c, "no request \"" + c.text + "\" number " + std::to_string(c.steps) + " is waiting for its answer");
+            break;
         case Kind::Wait:
             _wait = &c;
             // The frame it starts at counts as the first of its frames.

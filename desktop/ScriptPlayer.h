@@ -29,6 +29,9 @@ public:
         std::function<bool(const std::string& path)> screenshot;
         // F11 from the script; empty where there is no window.
         std::function<void()> toggleFullscreen;
+        // Hands over the answer to the numbered request with that tag; false when no such
+        // request is waiting for it.
+        std::function<bool(const std::string& tag, unsigned number)> releaseHttp;
     };
 
     ScriptPlayer(const InputScript& script, TouchInput& touch, Hooks hooks);

@@ -1,5 +1,7 @@
 #include "desktop/TouchInput.h"
 
+#include "desktop/SessionRecorder.h"
+
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -22,9 +24,9 @@ gx::Point TouchInput::frameToWorld(gx::Point framePixel) {
 
 void TouchInput::began(gx::Point framePixel) {
     if (_down) ended(framePixel);
-    _touch = gx::Touch(_nextId++, frameToWorld(framePixel));
+    _touch = gx::Touch(_nextId++, worldPointOf(framePixel));
     _down = true;
-    gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Began, _touch);
+    send(gx::TouchEvent::Code::Began);
 }
 
 void TouchInput::moved(gx::Point framePixel) {
@@ -40,10 +42,20 @@ void TouchInput::ended(gx::Point framePixel) {
 void TouchInput::cancelled() {
     if (!_down) return;
     _down = false;
-    gx::Director::getInstance()->dispatchTouch(gx::TouchEvent::Code::Cancelled, _touch);
+    send(gx::TouchEvent::Code::Cancelled);
 }
 
 void TouchInput::dispatch(gx::TouchEvent::Code code, gx::Point framePixel) {
-    _touch.moveTo(frameToWorld(framePixel));
+    _touch.moveTo(worldPointOf(framePixel));
+    send(code);
+}
+
+gx::Point TouchInput::worldPointOf(gx::Point framePixel) const {
+    const gx::Point world = frameToWorld(framePixel);
+    return _recorder ? SessionRecorder::replayablePoint(world) : world;
+}
+
+void TouchInput::send(gx::TouchEvent::Code code) {
+    if (_recorder) _recorder->touch(code, _touch.getLocation());
     gx::Director::getInstance()->dispatchTouch(code, _touch);
 }

@@ -1,11 +1,12 @@
 // HttpClient: the worker runs a curl multi handle with up to kMaxActive transfers at a time.
 // send() and shutdown() wake it with curl_multi_wakeup, so a cancel never waits for a time-out.
-// Sections: settings, send/shutdown, the worker loop, finishing a transfer.
+// Sections: settings, send/shutdown, the worker loop, finishing a transfer, the delivery gate.
 #include "engine/platform/HttpClient.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -21,6 +22,7 @@ constexpr std::size_t kMaxActive = 4;
 
 struct HttpClient::Job {
     unsigned long id = 0;
+    unsigned number = 0;  // among the requests sent with its tag
     HttpRequest request;
     double connectTimeout = 0;
     double totalTimeout = 0;
@@ -116,7 +118,7 @@ std::size_t HttpClient::readHeader(char* data, std::size_t size, std::size_t cou
     return bytes;
 }
 
-void HttpClient::send(const HttpRequest& request) {
+unsigned HttpClient::send(const HttpRequest& request) {
     auto job = std::make_unique<Job>();
     job->request = request;
     std::lock_guard lock(_mutex);
@@ -124,7 +126,10 @@ void HttpClient::send(const HttpRequest& request) {
     job->totalTimeout = _totalTimeout;
     job->maxBodySize = _maxBodySize;
     job->id = ++_nextId;
-    if (_frameTimeout > 0) _deadlines.emplace(job->id, Deadline{_frame + _frameTimeout, request});
+    job->number = ++_sentByTag[request.getTag()];
+    _waiting.emplace(Key(request.getTag(), job->number), request);
+    if (_frameTimeout > 0) _deadlines.emplace(job->id, Deadline{_frame + _frameTimeout, job->number, request});
+    const unsigned number = job->number;
     _queue.push_back(std::move(job));
     if (!_worker) {
         _worker = std::make_unique<Worker>();
@@ -134,6 +139,7 @@ void HttpClient::send(const HttpRequest& request) {
         _worker->wake.notify_one();
         curl_multi_wakeup(_worker->multi);
     }
+    return number;
 }
 
 void HttpClient::shutdown() {
@@ -151,6 +157,9 @@ void HttpClient::shutdown() {
     _transferring = 0;
     _deadlines.clear();
     _expired.clear();
+    _waiting.clear();
+    _held.clear();
+    _released.clear();
     _stopping = false;
 }
 
@@ -171,7 +180,9 @@ void HttpClient::advanceFrame() {
             }
             auto job = std::make_shared<Job>();
             job->request = it->second.request;
+            job->number = it->second.number;
             job->error = "timed out after " + std::to_string(_frameTimeout) + " frames";
+            _waiting.erase(Key(job->request.getTag(), job->number));
             timedOut.push_back(std::move(job));
             _expired.insert(it->first);
             it = _deadlines.erase(it);
@@ -290,9 +301,17 @@ void HttpClient::finish(Worker& worker, Job& job, int result) {
 void HttpClient::deliver(std::unique_ptr<Job> job) {
     {
         std::lock_guard lock(_mutex);
-        // Its frame time-out has answered it already.
+        // Its frame time-out or a release has answered it already.
         if (_expired.erase(job->id) > 0) return;
         _deadlines.erase(job->id);
+        const Key key(job->request.getTag(), job->number);
+        if (_released.erase(key)) return;
+        if (_holding) {
+            _held[key] = std::move(job);
+            _finished.notify_all();
+            return;
+        }
+        _waiting.erase(key);
     }
     post(std::move(job));
 }
@@ -309,7 +328,51 @@ void HttpClient::post(std::shared_ptr<Job> done) {
         response._body = std::move(done->body);
         response._error = done->error;
         if (const auto& callback = response._request.getResponseCallback()) callback(this, &response);
+        if (_deliveredHook) _deliveredHook(done->request.getTag(), done->number);
     });
+}
+
+// --- the delivery gate ---
+
+void HttpClient::setDeliveredHook(DeliveredHook hook) { _deliveredHook = std::move(hook); }
+
+void HttpClient::setHolding(bool on) {
+    std::vector<std::unique_ptr<Job>> released;
+    {
+        std::lock_guard lock(_mutex);
+        _holding = on;
+        if (on) return;
+        for (auto& [key, job] : _held) {
+            _waiting.erase(key);
+            released.push_back(std::move(job));
+        }
+        _held.clear();
+    }
+    for (auto& job : released) post(std::move(job));
+}
+
+bool HttpClient::release(const std::string& tag, unsigned number, double seconds, const std::string& why) {
+    std::unique_lock lock(_mutex);
+    const Key key(tag, number);
+    if (!_waiting.count(key)) return false;
+    _finished.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _held.count(key) != 0; });
+    std::unique_ptr<Job> job;
+    if (auto held = _held.find(key); held != _held.end()) {
+        job = std::move(held->second);
+        _held.erase(held);
+    } else if (auto waiting = _waiting.find(key); waiting != _waiting.end()) {
+        job = std::make_unique<Job>();
+        job->request = waiting->second;
+        job->number = number;
+        job->error = why;
+        _released.insert(key);
+    } else {
+        return false;  // holding was turned off meanwhile and it went out on its own
+    }
+    _waiting.erase(key);
+    lock.unlock();
+    post(std::move(job));
+    return true;
 }
 
 }  // namespace gx

@@ -3,6 +3,10 @@
 // the next running frame. Depends on engine/scene/Director for that queue and on nothing else of
 // the engine. Never calls a callback on the worker, and never calls the callback of a request
 // cancelled by shutdown().
+// For recording and replaying a session, a completion is known by its request's tag and number
+// (the requests sent with one tag count from 1, the same in every run that sends them in the same
+// order): a hook hears each completion run, and with holding on, finished requests wait in the
+// client until release() hands each over at the frame its owner chooses.
 #pragma once
 
 #include <condition_variable>
@@ -81,8 +85,9 @@ public:
     static HttpClient& getInstance();
 
     // Queues the request; the worker starts on first use (again after shutdown()). The settings
-    // in force now apply to this request. Any thread.
-    void send(const HttpRequest& request);
+    // in force now apply to this request. Returns its number among the requests sent with its
+    // tag (from 1). Any thread.
+    unsigned send(const HttpRequest& request);
 
     // Seconds; values <= 0 are ignored.
     void setConnectTimeout(double seconds);
@@ -108,10 +113,27 @@ public:
     // engine thread). Any thread.
     bool isTransferring() const;
 
-    // Cancels queued and in-flight transfers and joins the worker; their callbacks never run.
-    // Returns promptly (no waiting for a time-out). Completions already handed to the engine
+    // Cancels queued, in-flight and held transfers and joins the worker; their callbacks never
+    // run. Returns promptly (no waiting for a time-out). Completions already handed to the engine
     // thread still run.
     void shutdown();
+
+    // --- the delivery gate (session record and replay) ---
+    using DeliveredHook = std::function<void(const std::string& tag, unsigned number)>;
+    // Called on the engine thread right after each completion's callback has run; empty: none.
+    // Set it on the engine thread.
+    void setDeliveredHook(DeliveredHook hook);
+    // On: each finished request is held here, not handed to the engine thread, until release()
+    // asks for it. Off (the default): completions go out as they finish; turning it off hands
+    // over the held ones. Any thread.
+    void setHolding(bool on);
+    // Hands the completion of that request to the engine thread (it runs at the start of the next
+    // running frame), first waiting up to `seconds` for its transfer to end. One still unfinished
+    // then is completed as a failure (status -1, error `why`) and its answer is dropped when it
+    // comes. False, with nothing handed over, when no request of that tag and number is waiting
+    // (never sent, or handed over already). Engine thread.
+    bool release(const std::string& tag, unsigned number, double seconds, const std::string& why);
+
 
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -125,7 +147,9 @@ private:
     void run(Worker& worker);
     void start(Worker& worker, Job& job);
     void finish(Worker& worker, Job& job, int curlResult);
+    // From the worker: holds the finished job, drops it (answered at its frame already) or posts it.
     void deliver(std::unique_ptr<Job> job);
+    // Hands the job to the engine thread's queue.
     void post(std::shared_ptr<Job> done);
     void dropExpired(Worker& worker, std::vector<std::unique_ptr<Job>>& active);
     static std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* job);
@@ -146,10 +170,23 @@ private:
     unsigned long _nextId = 0;
     struct Deadline {
         unsigned long frame;
+        unsigned number;
         HttpRequest request;
     };
     std::map<unsigned long, Deadline> _deadlines;
     std::set<unsigned long> _expired;
+    // The gate: requests sent so far by tag; the requests not yet handed to the engine thread
+    // (queued, transferring or held) by tag and number; the finished ones held; those completed
+    // as failures by release() whose answers are still to come (and be dropped).
+    using Key = std::pair<std::string, unsigned>;
+    std::map<std::string, unsigned> _sentByTag;
+    std::map<Key, HttpRequest> _waiting;
+    std::map<Key, std::unique_ptr<Job>> _held;
+    std::set<Key> _released;
+    bool _holding = false;
+    std::condition_variable _finished;  // a job went into _held
+    // Engine thread only.
+    DeliveredHook _deliveredHook;
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
 };

@@ -105,6 +105,11 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         {"5 wait x 10 20", "usage: FRAME wait NODE [MAX]"},
         {"5 wait x 0", "the wait's MAX"},
         {"5 wait x soon", "the wait's MAX"},
+        {"5 cancel now", "usage: FRAME cancel"},
+        {"5 http", "usage: FRAME http TAG [N]"},
+        {"5 http a%2", "two hex digits"},
+        {"5 http a%zz", "two hex digits"},
+        {"5 http a 0", "the request's number N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -33,6 +33,7 @@ protected:
         };
         listener->onTouchMoved = note(Code::Moved);
         listener->onTouchEnded = note(Code::Ended);
+        listener->onTouchCancelled = note(Code::Cancelled);
         gx::Director::getInstance()->getEventDispatcher().addListenerWithSceneGraphPriority(listener, scene);
     }
 
@@ -49,7 +50,12 @@ protected:
                                     events.push_back("screenshot " + path + "@" + std::to_string(frame));
                                     return path != "fails.png";
                                 },
-                                {}});
+                                {},
+                                [this](const std::string& tag, unsigned number) {
+                                    events.push_back("http " + tag + " " + std::to_string(number) + "@" +
+                                                     std::to_string(frame));
+                                    return tag != "unsent";
+                                }});
         finishedAt = 0;
         for (frame = 1; frame <= frames; ++frame) {
             if (player->isFinished() && finishedAt == 0) finishedAt = frame;
@@ -151,6 +157,17 @@ TEST_F(ScriptPlayerTest, ApplicationEventsComeBeforeTheirFrameAndPicturesAfterIt
     EXPECT_EQ(player->failures(), 1);
     EXPECT_TRUE(player->takesScreenshotAt(3));
     EXPECT_FALSE(player->takesScreenshotAt(2));
+}
+
+TEST_F(ScriptPlayerTest, HttpLinesHandOverTheirAnswerBeforeTheFrameAndCancelEndsTheTouchThatIsDown) {
+    gx::LogCapture log;
+    play("2 http tuk_moregame_data\n3 http a%20b.png 2\n4 http unsent\n"
+         "5 press 10 20\n6 cancel\n7 release 10 20\n8 cancel\n",
+         9);
+    EXPECT_EQ(events, (std::vector<std::string>{"http tuk_moregame_data 1@2", "http a b.png 2@3", "http unsent 1@4"}));
+    expectSeen(seen, {{5, Code::Began, {10, 20}}, {6, Code::Cancelled, {10, 20}}});
+    EXPECT_EQ(player->failures(), 1);
+    EXPECT_TRUE(log.contains("input: line 3 (frame 4): no request \"unsent\" number 1 is waiting for its answer"));
 }
 
 TEST_F(ScriptPlayerTest, ItIsFinishedOnceTheLastCommandAndTheTouchEndsItAddedAreDone) {

@@ -191,8 +191,15 @@ bool VirtualDisplay::click(unsigned long window, gx::Point at) {
 bool VirtualDisplay::key(unsigned long window, const std::string& name) {
     const gx::Rect g = geometry(window);
     // Without a window manager the keyboard follows the pointer: put it over the window first.
-    return xdotool("mousemove --sync " + std::to_string(static_cast<int>(g.getMidX())) + " " +
-                   std::to_string(static_cast<int>(g.getMidY())) + " key " + name);
+    // xdotool's --sync waits for the pointer to move, so it is not asked for where it is already.
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    const int midX = static_cast<int>(g.getMidX()), midY = static_cast<int>(g.getMidY());
+    const bool there = XQueryPointer(_display, DefaultRootWindow(_display), &root, &child, &x, &y, &windowX, &windowY,
+                                     &buttons) && x == midX && y == midY;
+    return xdotool((there ? "" : "mousemove --sync " + std::to_string(midX) + " " + std::to_string(midY) + " ") +
+                   "key " + name);
 }
 
 bool VirtualDisplay::xdotool(const std::string& arguments) {

@@ -3,25 +3,16 @@
 // frame scaled to where it should show, and clicks go through the X server's input. The menu at a
 // 720x960 frame is the subject: COLOR MATCH is a button whose picture must take the click, and
 // the bars around the frame must take none. Skipped where Xvfb or xdotool is missing.
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
-#include "desktop/BinaryRun.h"
-#include "desktop/VirtualDisplay.h"
+#include "desktop/WindowRun.h"
 #include "foundation/JsonUtils.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using desktoptest::VirtualDisplay;
+using namespace desktoptest;
 
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-constexpr int kFrameWidth = 720, kFrameHeight = 960;
 // The script dumps the game's state this often (frames), each to a file of its own.
 constexpr unsigned kDumpEvery = 15;
 constexpr unsigned kLastFrame = 3000;
@@ -31,13 +22,6 @@ struct WindowCase {
     int width, height;
     bool fullscreen;
 };
-
-// Where a frame of the test's size shows in a window of that size: scaled to fit, centred.
-gx::Rect expectedContent(gx::Size window) {
-    const float scale = std::min(window.width / kFrameWidth, window.height / kFrameHeight);
-    const float w = kFrameWidth * scale, h = kFrameHeight * scale;
-    return {(window.width - w) / 2, (window.height - h) / 2, w, h};
-}
 
 const uint8_t* pixelAt(const gx::Image& image, int x, int y) {
     return &image.getPixels()[(static_cast<size_t>(y) * image.getWidth() + x) * 4];
@@ -75,19 +59,8 @@ Comparison compare(const gx::Image& window, const gx::Image& frame, const gx::Re
     return result;
 }
 
-class WindowRun : public desktoptest::BinaryRun, public ::testing::WithParamInterface<WindowCase> {
+class WindowCaseRun : public WindowRun, public ::testing::WithParamInterface<WindowCase> {
 protected:
-    void SetUp() override {
-        if (!VirtualDisplay::isAvailable()) GTEST_SKIP() << "Xvfb or xdotool is missing";
-        ASSERT_TRUE(display.start(kScreenWidth, kScreenHeight));
-    }
-    void TearDown() override {
-        if (_game > 0) {
-            kill(_game, SIGKILL);
-            waitpid(_game, nullptr, 0);
-        }
-    }
-
     // Starts the game at the menu in a window of the case's size, with a script that takes a
     // screenshot at frame 60 and dumps the state every kDumpEvery frames; returns its window,
     // made full screen (F11) when the case asks.
@@ -128,31 +101,10 @@ protected:
         return dump.count("scene") ? dump.at("scene").asValueMap() : gx::ValueMap();
     }
 
-    std::string path(const std::string& name) const { return dir.path() + "/" + name; }
     std::string dumpPath(unsigned frame) const { return path("dump" + std::to_string(frame) + ".json"); }
-
-    template <class Condition>
-    static bool waitFor(Condition condition, std::chrono::milliseconds timeout = 20s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-
-    VirtualDisplay display;
-
-private:
-    void launch(std::vector<std::string> words) {
-        _game = display.launch(std::move(words), path("game.out"), path("game.err"));
-        ASSERT_GT(_game, 0);
-    }
-
-    pid_t _game = -1;
 };
 
-class WindowPictureTest : public WindowRun {
+class WindowPictureTest : public WindowCaseRun {
 protected:
     // Checks the window's pixels against the frame's capture scaled to where it should show.
     void expectWholeFrame(unsigned long window, const gx::Image& frame, gx::Size expectedWindow) {
@@ -198,7 +150,7 @@ TEST_P(WindowPictureTest, TheWindowShowsTheWholeFrameScaledAndCentredWithBlackBa
     expectWholeFrame(window, frame, windowed);
 }
 
-class WindowClickTest : public WindowRun {};
+class WindowClickTest : public WindowCaseRun {};
 
 TEST_P(WindowClickTest, AClickOnAButtonsPicturePressesItAndAClickOnABarDoesNothing) {
     const unsigned long window = startGame(GetParam());
@@ -207,14 +159,10 @@ TEST_P(WindowClickTest, AClickOnAButtonsPicturePressesItAndAClickOnABarDoesNothi
     const gx::ValueMap menu = dumpAfter(60, 0);
     const gx::ValueMap* button = desktoptest::findNamed(menu, "play1_btn");
     ASSERT_NE(button, nullptr);
-    // World (design units, y up) to frame pixels at a 720x960 frame: the 720x1280 design is cut
-    // by 160 units at the top and the bottom.
-    const float frameX = button->at("wx").asFloat();
-    const float frameY = kFrameHeight + 160 - button->at("wy").asFloat();
-    const gx::Rect content = expectedContent(display.geometry(window).size);
-    const float scale = content.size.width / kFrameWidth;
-    const gx::Point onButton(content.origin.x + frameX * scale, content.origin.y + frameY * scale);
-    const gx::Point onBar(content.origin.x / 2, onButton.y);
+    const gx::Size size = display.geometry(window).size;
+    const gx::Point onButton =
+        windowPointOf(size, {button->at("wx").asFloat(), button->at("wy").asFloat()});
+    const gx::Point onBar(expectedContent(size).origin.x / 2, onButton.y);
 
     unsigned clickedAt = newestDump();
     ASSERT_TRUE(display.click(window, onBar));

@@ -294,3 +294,39 @@ TEST_F(HttpClientTest, SeveralRequestsAllComplete) {
 }
 
 }  // namespace
+
+// The delivery gate of a session replay: finished requests wait in the client until released,
+// in the order released whatever order they finished in; one unfinished at its release is
+// completed as a failure there; the hook hears each completion run.
+TEST_F(HttpClientTest, HeldCompletionsRunWhenReleasedAndOneNotThereFailsAtItsRelease) {
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    CannedServer silent("");
+    auto& client = gx::HttpClient::getInstance();
+    std::vector<std::string> ran, heard;
+    auto note = [&](const std::string& what) {
+        return [&ran, what](gx::HttpClient*, gx::HttpResponse* r) {
+            ran.push_back(what + (r->isSucceed() ? " ok" : " failed: " + r->getErrorBuffer()));
+        };
+    };
+    client.setDeliveredHook([&](const std::string& tag, unsigned number) { heard.push_back(tag + " " + std::to_string(number)); });
+    client.setHolding(true);
+    const unsigned first = client.send(gx::HttpRequest(server.url(), "gate_pic", note("first")));
+    const unsigned second = client.send(gx::HttpRequest(server.url(), "gate_pic", note("second")));
+    const unsigned slow = client.send(gx::HttpRequest(silent.url(), "gate_slow", note("slow")));
+    EXPECT_EQ(second, first + 1);
+    std::this_thread::sleep_for(300ms);
+    gxtest::runFrames(3);
+    EXPECT_TRUE(ran.empty()) << "held completions ran before their release";
+
+    EXPECT_TRUE(client.release("gate_pic", second, 5, "late"));
+    EXPECT_TRUE(client.release("gate_pic", first, 5, "late"));
+    EXPECT_TRUE(client.release("gate_slow", slow, 0.2, "no answer in time"));
+    EXPECT_FALSE(client.release("gate_pic", first, 0.2, "again"));
+    EXPECT_FALSE(client.release("gate_never", 1, 0.2, "never sent"));
+    gxtest::runFrames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"second ok", "first ok", "slow failed: no answer in time"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"gate_pic " + std::to_string(second), "gate_pic " + std::to_string(first),
+                                               "gate_slow " + std::to_string(slow)}));
+    client.setHolding(false);
+    client.setDeliveredHook({});
+}
