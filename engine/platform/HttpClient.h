@@ -1,8 +1,8 @@
 // HttpClient: GET requests over HTTP(S) with libcurl. One worker thread runs the transfers; each
-// completion is handed to the engine thread through the director's queue and runs at the start of
-// the next running frame. Depends on engine/scene/Director for that queue and on nothing else of
-// the engine. Never calls a callback on the worker, and never calls the callback of a request
-// cancelled by shutdown().
+// completion is handed to the engine thread through the completion dispatch that the owner of
+// the frame loop installs (the director: it runs them at the start of the next running frame);
+// completions that finish before one is installed wait for it. Never calls a callback on the
+// worker, and never calls the callback of a request cancelled by shutdown().
 #pragma once
 
 #include <condition_variable>
@@ -78,6 +78,11 @@ public:
     // The process's client, created on first use; shut down at process exit.
     static HttpClient& getInstance();
 
+    // Hands a completion to the engine thread; called on the worker.
+    using CompletionDispatch = std::function<void(std::function<void()> completion)>;
+    // Installs the dispatch (and hands it the completions that were waiting for one). Any thread.
+    void setCompletionDispatch(CompletionDispatch dispatch);
+
     // Queues the request; the worker starts on first use (again after shutdown()). The settings
     // in force now apply to this request. Any thread.
     void send(const HttpRequest& request);
@@ -128,6 +133,8 @@ private:
     std::size_t _transferring = 0;  // jobs the worker is transferring
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
+    CompletionDispatch _dispatch;
+    std::vector<std::function<void()>> _undispatched;  // completions waiting for a dispatch
 };
 
 }  // namespace gx

@@ -9,6 +9,7 @@
 #include "app/Config.h"
 #include "bridge/TukPlatform.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

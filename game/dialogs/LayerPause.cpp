@@ -6,7 +6,7 @@
 #include "dialogs/LayerStore.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widgets.h"

@@ -11,7 +11,7 @@
 #include "engine/actions/Action.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/input/TouchListener.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/PlayerProgress.h"

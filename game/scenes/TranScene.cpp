@@ -5,7 +5,7 @@
 #include "bridge/Tuklog.h"
 #include "engine/actions/Action.h"
 #include "engine/layout/Timeline.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
