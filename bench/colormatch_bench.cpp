@@ -21,7 +21,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Sound.h"

@@ -15,7 +15,7 @@
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"

@@ -21,7 +21,7 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/layout/Timeline.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Factory.h"

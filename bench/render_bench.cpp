@@ -21,7 +21,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -190,7 +190,7 @@ void BM_RawSdlFrame(benchmark::State& state) {
     SDL_Texture* white = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     SDL_UpdateTexture(white, nullptr, whitePixel, 4);
-    const gx::PixelMapping mapping = gx::PixelMapping::forDirectorView(setup.renderer->getFramePixels());
+    const gx::PixelMapping mapping = gx::PixelMapping::forView(gx::Director::getInstance()->getView(), setup.renderer->getFramePixels());
     std::unordered_map<gx::Texture*, SDL_Texture*> textures;
     std::vector<RawDraw> draws;
     for (const RecordingRenderer::Call& call : calls) {

@@ -28,7 +28,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "host/DesktopHost.h"
 #include "host/HostOverlays.h"
 
@@ -196,8 +196,8 @@ void AppRunner::gateHttp() {
 bool AppRunner::openWindow() {
     auto* director = gx::Director::getInstance();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    _window = gx::SdlWindowRenderer::create(*director->getView(), resourcesFolder() + "desktop/gyrolume.png",
-                                            _options.window);
+    _window = gx::SdlWindowRenderer::create(director->getView()->getTitle(), director->getView()->getFrameSize(),
+                                            resourcesFolder() + "desktop/gyrolume.png", _options.window);
     if (!_window) return refuse(1, "the window could not be opened: try --headless");
     director->setRenderer(_window.get());
     WindowInput::Hooks hooks;

@@ -7,7 +7,7 @@
 #include "dialogs/LayerPause.h"
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "gameplay/ColorAid.h"

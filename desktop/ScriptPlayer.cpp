@@ -4,7 +4,7 @@
 
 #include "desktop/StateDump.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {

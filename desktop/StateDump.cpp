@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/NodeDump.h"
 #include "engine/scene/Scene.h"
 #include "foundation/JsonUtils.h"

@@ -3,14 +3,14 @@
 #include "desktop/SessionRecorder.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace {
 
 // The mapping from world space to the pixels of the view's frame itself.
 gx::PixelMapping frameMapping() {
     const gx::View* view = gx::Director::getInstance()->getView();
-    return gx::PixelMapping::forDirectorView(view ? view->getFrameSize() : gx::Size());
+    return gx::PixelMapping::forView(view, view ? view->getFrameSize() : gx::Size());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/render/Image.h"
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/render/Texture.h"
 
 namespace {

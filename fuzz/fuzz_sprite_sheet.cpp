@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/render/Image.h"
-#include "engine/render/Plist.h"
+#include "engine/platform/Plist.h"
 #include "engine/scene/Sprite.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "host/HostJson.h"
 
 namespace host {

@@ -12,7 +12,7 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "host/BridgeLog.h"
 
 namespace host {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/input/TouchListener.h"
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 

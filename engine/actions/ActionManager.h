@@ -10,29 +10,30 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/ActionRunner.h"
 
 namespace gx {
 
 class Action;
 class Node;
 
-class ActionManager {
+class ActionManager : public ActionRunner {
 public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
-    ~ActionManager();
+    ~ActionManager() override;
 
     // Starts the action on the target; a paused target keeps it waiting until resumed.
-    void addAction(Action* action, Node* target, bool paused);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, const Node* target);
-    void removeAllActionsFromTarget(const Node* target);
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, const Node* target) override;
+    void removeAllActionsFromTarget(const Node* target) override;
     void removeAllActions();
-    Action* getActionByTag(int tag, const Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    void pauseTarget(const Node* target);
-    void resumeTarget(const Node* target);
+    Action* getActionByTag(int tag, const Node* target) const override;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
+    void pauseTarget(const Node* target) override;
+    void resumeTarget(const Node* target) override;
 
     // Advances every running action by dt seconds.
     void update(float dt);

@@ -7,7 +7,7 @@
 #include "engine/audio/OpenAlDeviceProbe.h"
 #include "engine/audio/ReopeningBackend.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace gx {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace gx {
 

@@ -1,6 +1,6 @@
 #include "engine/audio/RecordingBackend.h"
 
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace gx {
 

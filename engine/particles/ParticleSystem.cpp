@@ -10,7 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
-#include "engine/render/Plist.h"
+#include "engine/platform/Plist.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 
 namespace gx {
 
@@ -317,7 +316,7 @@ void HttpClient::deliver(std::unique_ptr<Job> job) {
 }
 
 void HttpClient::post(std::shared_ptr<Job> done) {
-    Director::getInstance()->runOnEngineThread([this, done] {
+    std::function<void()> completion = [this, done] {
         // Logged here, not on the worker: the log is the engine thread's. The address may carry
         // a key, so the line names the tag only.
         if (!done->succeeded) log("http: request \"%s\" failed: %s", done->request.getTag().c_str(), done->error.c_str());
@@ -329,7 +328,27 @@ void HttpClient::post(std::shared_ptr<Job> done) {
         response._error = done->error;
         if (const auto& callback = response._request.getResponseCallback()) callback(this, &response);
         if (_deliveredHook) _deliveredHook(done->request.getTag(), done->number);
-    });
+    };
+    CompletionDispatch dispatch;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_dispatch) {
+            _undispatched.push_back(std::move(completion));
+            return;
+        }
+        dispatch = _dispatch;
+    }
+    dispatch(std::move(completion));
+}
+
+void HttpClient::setCompletionDispatch(CompletionDispatch dispatch) {
+    std::vector<std::function<void()>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _dispatch = dispatch;
+        if (_dispatch) waiting.swap(_undispatched);
+    }
+    for (auto& completion : waiting) dispatch(std::move(completion));
 }
 
 // --- the delivery gate ---

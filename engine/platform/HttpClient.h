@@ -1,8 +1,8 @@
 // HttpClient: GET requests over HTTP(S) with libcurl. One worker thread runs the transfers; each
-// completion is handed to the engine thread through the director's queue and runs at the start of
-// the next running frame. Depends on engine/scene/Director for that queue and on nothing else of
-// the engine. Never calls a callback on the worker, and never calls the callback of a request
-// cancelled by shutdown().
+// completion is handed to the engine thread through the completion dispatch that the owner of
+// the frame loop installs (the director: it runs them at the start of the next running frame);
+// completions that finish before one is installed wait for it. Never calls a callback on the
+// worker, and never calls the callback of a request cancelled by shutdown().
 // For recording and replaying a session, a completion is known by its request's tag and number
 // (the requests sent with one tag count from 1, the same in every run that sends them in the same
 // order): a hook hears each completion run, and with holding on, finished requests wait in the
@@ -83,6 +83,11 @@ public:
 
     // The process's client, created on first use; shut down at process exit.
     static HttpClient& getInstance();
+
+    // Hands a completion to the engine thread; called on the worker.
+    using CompletionDispatch = std::function<void(std::function<void()> completion)>;
+    // Installs the dispatch (and hands it the completions that were waiting for one). Any thread.
+    void setCompletionDispatch(CompletionDispatch dispatch);
 
     // Queues the request; the worker starts on first use (again after shutdown()). The settings
     // in force now apply to this request. Returns its number among the requests sent with its
@@ -189,6 +194,8 @@ private:
     DeliveredHook _deliveredHook;
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
+    CompletionDispatch _dispatch;
+    std::vector<std::function<void()>> _undispatched;  // completions waiting for a dispatch
 };
 
 }  // namespace gx

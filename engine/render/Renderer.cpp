@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 
 namespace gx {
 
@@ -44,19 +43,9 @@ bool Renderer::captureScreen(const std::string& path) {
     return false;
 }
 
-bool captureScreen(const std::string& path) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (!renderer) {
-        log("render: cannot capture \"%s\": no renderer is set", path.c_str());
-        return false;
-    }
-    return renderer->captureScreen(path);
-}
-
-PixelMapping PixelMapping::forDirectorView(Size targetPixels) {
+PixelMapping PixelMapping::forView(const FrameView* view, Size targetPixels) {
     PixelMapping m;
     m.targetHeight = targetPixels.height;
-    const View* view = Director::getInstance()->getView();
     if (!view) return m;
     const Size frame = view->getFrameSize();
     const float fx = frame.width > 0 ? targetPixels.width / frame.width : 1.f;

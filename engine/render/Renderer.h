@@ -2,8 +2,8 @@
 // surface for screenshots, a null renderer for tests). The director brackets each frame with
 // beginFrame/endFrame and visits the running scene in between; nodes draw themselves through it
 // as textured or plain triangles given in world space (design units, y up). The back end maps
-// design units to its pixels (y down) through the director's view: frame size, scale, viewport.
-// Depends on base; never changes the scene graph.
+// design units to its pixels (y down) through the frame view it is given: frame size, scale,
+// viewport. Depends on base; never changes the scene graph.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "engine/base/BlendFunc.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/FrameView.h"
 
 namespace gx {
 
@@ -65,6 +66,11 @@ public:
     // Draw calls of the last finished frame.
     unsigned getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
 
+    // The view this renderer draws for (the director sets it with the renderer), or null: one
+    // design unit is then one pixel. Not owned.
+    void setFrameView(const FrameView* view) { _frameView = view; }
+    const FrameView* getFrameView() const { return _frameView; }
+
 protected:
     // Back ends that clip override this: called with the current limit, or null for none.
     virtual void applyClip(const Rect*) {}
@@ -80,6 +86,7 @@ protected:
     void countDrawCall() { ++_drawCalls; }
 
 private:
+    const FrameView* _frameView = nullptr;
     std::vector<Rect> _clips;
     unsigned _frames = 0;
     unsigned _drawCalls = 0;
@@ -87,19 +94,15 @@ private:
     unsigned _lastFrameDrawCalls = 0;
 };
 
-// Saves the last frame of the director's renderer (see Renderer::captureScreen); false with one
-// logged line when no renderer is set.
-bool captureScreen(const std::string& path);
-
 // The mapping from world space (design units, y up) to a target's pixels (y down) for the
-// director's view drawn into a target of `targetPixels`: the view's viewport scaled by the
-// target's size over the view's frame size. Without a view, one design unit is one pixel.
+// view drawn into a target of `targetPixels`: the view's viewport scaled by the target's size
+// over the view's frame size. Without a view, one design unit is one pixel.
 struct PixelMapping {
     float scaleX = 1.f, scaleY = 1.f;
     float offsetX = 0.f, offsetY = 0.f;
     float targetHeight = 0.f;
 
-    static PixelMapping forDirectorView(Size targetPixels);
+    static PixelMapping forView(const FrameView* view, Size targetPixels);
     Point toPixels(Point world) const {
         return {offsetX + world.x * scaleX, targetHeight - (offsetY + world.y * scaleY)};
     }

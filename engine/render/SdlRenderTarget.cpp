@@ -140,7 +140,7 @@ void SdlRenderTarget::beginFrame() {
     countFrameBegin();
     _inFrame = isReady();
     if (!_inFrame) return;
-    _mapping = PixelMapping::forDirectorView(_framePixels);
+    _mapping = PixelMapping::forView(getFrameView(), _framePixels);
     SDL_SetRenderTarget(_renderer, _target);
     resetClips();
     SDL_RenderSetClipRect(_renderer, nullptr);

@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/WindowAttributes.h"
-#include "engine/scene/Director.h"
 
 namespace gx {
 
@@ -23,7 +22,7 @@ Size fittedWindowSize(Size frame) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, const std::string& iconPath,
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const std::string& title, Size frame, const std::string& iconPath,
                                                              std::optional<Size> windowSize) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("render: cannot start SDL video: %s", SDL_GetError());
@@ -35,11 +34,10 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const View& view, c
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)glLoaded;
     std::unique_ptr<SdlWindowRenderer> self(new SdlWindowRenderer());
-    const Size frame = view.getFrameSize();
     const Size size = windowSize ? *windowSize : fittedWindowSize(frame);
     const int w = std::max(1, static_cast<int>(size.width));
     const int h = std::max(1, static_cast<int>(size.height));
-    self->_window = SDL_CreateWindow(view.getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    self->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!self->_window) {
         log("render: cannot open a %dx%d window: %s", w, h, SDL_GetError());
@@ -84,7 +82,7 @@ void SdlWindowRenderer::setIcon(const std::string& path) {
 
 void SdlWindowRenderer::beginFrame() {
     // The frame follows the view's frame size.
-    if (const View* view = Director::getInstance()->getView(); view && isReady()) {
+    if (const FrameView* view = getFrameView(); view && isReady()) {
         const Size frame = view->getFrameSize();
         if (static_cast<int>(frame.width + 0.5f) != static_cast<int>(_framePixels.width) ||
             static_cast<int>(frame.height + 0.5f) != static_cast<int>(_framePixels.height))

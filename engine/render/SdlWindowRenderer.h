@@ -13,22 +13,21 @@
 #include <string>
 
 #include "engine/render/SdlRenderTarget.h"
-#include "engine/scene/View.h"
 
 namespace gx {
 
 class SdlWindowRenderer : public SdlRenderTarget {
 public:
-    // A window for the view (its title and frame size) in the pixel format the application
+    // A window titled `title` for a frame of `frame` pixels, in the pixel format the application
     // asked for (WindowAttributes), with the picture at `iconPath` as its icon ("" for none; a
     // picture that cannot be read is logged and the window opens without it). Null and one
     // logged line ("render: ...") when SDL video, the window or the renderer cannot be made.
     // `windowSize` is the window's first size in window units; none: the frame scaled to fit.
-    static std::unique_ptr<SdlWindowRenderer> create(const View& view, const std::string& iconPath = "",
+    static std::unique_ptr<SdlWindowRenderer> create(const std::string& title, Size frame, const std::string& iconPath = "",
                                                      std::optional<Size> windowSize = std::nullopt);
     ~SdlWindowRenderer() override;
 
-    // Follows a change of the view's frame size, then begins as usual.
+    // Follows a change of its frame view's frame size, then begins as usual.
     void beginFrame() override;
 
     SDL_Window* getWindow() const { return _window; }

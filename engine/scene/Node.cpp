@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/ActionRunner.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scheduler.h"
 
 namespace gx {
@@ -20,8 +19,8 @@ unsigned nextOrderOfArrival() {
 
 uint8_t multiplyChannel(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 
-Scheduler& scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager& actionManager() { return Director::getInstance()->getActionManager(); }
+Scheduler& scheduler() { return NodeServices::get().getScheduler(); }
+ActionRunner& actionManager() { return NodeServices::get().getActionRunner(); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ Node* Node::create() { return gx::create<Node>(); }
 
 Node::~Node() {
     scheduler().unscheduleAllForTarget(this);
-    Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
+    NodeServices::get().removeEventListenersForTarget(this);
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();

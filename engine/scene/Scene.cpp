@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace gx {
 
@@ -10,7 +10,7 @@ namespace {
 void coverDesignArea(Node& node) {
     node.setIgnoreAnchorPointForPosition(true);
     node.setAnchorPoint({0.5f, 0.5f});
-    node.setContentSize(Director::getInstance()->getWinSize());
+    node.setContentSize(NodeServices::get().getWinSize());
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ ColorLayer* ColorLayer::create(Color4 color, float width, float height) {
 }
 
 bool ColorLayer::init(Color4 color) {
-    const Size size = Director::getInstance()->getWinSize();
+    const Size size = NodeServices::get().getWinSize();
     return init(color, size.width, size.height);
 }
 

@@ -1,74 +1,20 @@
-// Sprite frames, their cache, and the sprite node that shows one frame (tinted by the node's
-// colour, faded by its opacity). The cache is filled from sprite-sheet plists; a frame names its
-// texture and its rectangle in it. Sprites draw through the renderer as two textured triangles;
-// a sprite without a frame or whose texture is missing draws nothing.
+// Sprite: the node that shows one sprite frame (tinted by the node's colour, faded by its
+// opacity), from the sprite-frame cache or a whole picture file. Sprites draw through the
+// renderer as two textured triangles; a sprite without a frame or whose texture is missing draws
+// nothing. Engine thread only.
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/base/BlendFunc.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Node.h"
 
 namespace gx {
 
-class SpriteFrame : public Ref {
-public:
-    // A new frame, autoreleased. `rect` is in the texture, in pixels (origin top-left), with the
-    // frame's own (unrotated) size; `rotated`: stored turned 90 degrees clockwise, so that it
-    // covers rect.height x rect.width pixels of the texture. `originalSize` is the size of the
-    // picture before trimming, `offset` how far the trimmed part's centre sits from the
-    // picture's centre (y up).
-    static SpriteFrame* create(const std::string& name, const std::string& textureName, Rect rect, bool rotated,
-                               Point offset, Size originalSize);
-    bool init(const std::string& name, const std::string& textureName, Rect rect, bool rotated, Point offset,
-              Size originalSize);
-
-    const std::string& getName() const { return _name; }
-    const std::string& getTextureName() const { return _textureName; }
-    const Rect& getRect() const { return _rect; }
-    bool isRotated() const { return _rotated; }
-    const Point& getOffset() const { return _offset; }
-    const Size& getOriginalSize() const { return _originalSize; }
-
-private:
-    std::string _name;
-    std::string _textureName;
-    Rect _rect;
-    bool _rotated = false;
-    Point _offset;
-    Size _originalSize;
-};
-
 class Texture;
-
-class SpriteFrameCache {
-public:
-    static SpriteFrameCache& getInstance();
-    // Adds the frames of a sprite-sheet plist (looked up with FileLookup): "frames" {name:
-    // {"frame", "offset", "rotated", "sourceSize"}} and "metadata" {"textureFileName"}, the
-    // texture beside the plist (loaded into the texture cache). A malformed plist, a malformed
-    // frame or a missing page image adds nothing and logs one line ("sprite-sheet: ...").
-    // Loading the same plist again does nothing.
-    void addSpriteFramesWithFile(const std::string& plist);
-    // Removes the frames that plist added (frames replaced since by another sheet stay).
-    void removeSpriteFramesFromFile(const std::string& plist);
-    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
-    // Retains the frame under its name, replacing an earlier frame of that name.
-    void addSpriteFrame(SpriteFrame* frame);
-    // The frame, or null when no sheet provided it.
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    void removeSpriteFrameByName(const std::string& name);
-    void removeSpriteFrames();
-
-private:
-    std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
-    // Full plist path -> the frames it added.
-    std::unordered_map<std::string, std::vector<RefPtr<SpriteFrame>>> _loadedSheets;
-};
 
 class Sprite : public Node {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/FrameView.h"
 
 namespace gx {
 
@@ -17,7 +18,7 @@ enum class ResolutionPolicy {
     ShowAll,
 };
 
-class View : public Ref {
+class View : public Ref, public FrameView {
 public:
     // A new view, autoreleased; its frame and design resolution start at 720 x 960.
     static View* create(const std::string& title);
@@ -25,17 +26,17 @@ public:
 
     const std::string& getTitle() const { return _title; }
     void setFrameSize(Size pixels);
-    const Size& getFrameSize() const { return _frameSize; }
+    const Size& getFrameSize() const override { return _frameSize; }
     void setDesignResolutionSize(Size design, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return _designSize; }
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
     // Device pixels per design unit.
-    float getScale() const { return _scale; }
+    float getScale() const override { return _scale; }
     // The visible part of the design space, in design units.
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
     // Where the design area lands in the frame, in pixels (may extend past the frame).
-    Rect getViewportRect() const;
+    Rect getViewportRect() const override;
 
 private:
     void updateScale();

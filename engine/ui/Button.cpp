@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/scene/Sprite.h"
 
 namespace gx {

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 
 namespace gx {
 

@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
-#include "engine/render/Label.h"
-#include "engine/scene/Director.h"
+#include "engine/text/Label.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace gx {

@@ -4,7 +4,7 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/render/CompressedTextures.h"
 #include "engine/render/WindowAttributes.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
 #include "foundation/Sound.h"

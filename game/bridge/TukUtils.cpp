@@ -7,6 +7,7 @@
 #include "bridge/TukPlatform.h"
 #include "engine/base/Codec.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

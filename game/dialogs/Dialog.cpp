@@ -2,7 +2,7 @@
 
 #include "bridge/Tuklog.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "foundation/Factory.h"

@@ -9,7 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace {

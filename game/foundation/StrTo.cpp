@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
 gx::Rect VisibleRect::getVisibleRect() {

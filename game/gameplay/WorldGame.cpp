@@ -13,7 +13,7 @@
 #include "engine/input/TouchListener.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"

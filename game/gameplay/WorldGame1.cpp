@@ -10,7 +10,7 @@
 #include "dialogs/LayerStore.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/input/TouchListener.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/PlayerProgress.h"

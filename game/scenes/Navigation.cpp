@@ -2,7 +2,7 @@
 
 #include "dialogs/LayerStore.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Sound.h"
 #include "gameplay/WorldGame.h"

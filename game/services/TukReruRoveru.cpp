@@ -18,7 +18,7 @@
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Kit.h"
 #include "services/TukGame.h"

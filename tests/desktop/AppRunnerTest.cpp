@@ -6,7 +6,7 @@
 #include "app/ServerAddress.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/Sound.h"
 #include "support/TempDir.h"
 

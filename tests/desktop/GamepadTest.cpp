@@ -18,7 +18,7 @@
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
 #include "dialogs/LayerStore.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/NodeLookup.h"
 #include "game/gameplay/ColorMatchFixture.h"
 #include "gameplay/WorldGame.h"

@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/TouchListener.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "desktop/KeyActions.h"
 #include "desktop/ScriptPlayer.h"
 #include "engine/input/TouchListener.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Widget.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

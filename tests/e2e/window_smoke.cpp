@@ -13,10 +13,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     view->setFrameSize({360, 640});
     view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
     director->setView(view);
-    std::unique_ptr<gx::SdlWindowRenderer> renderer = gx::SdlWindowRenderer::create(*view);
+    std::unique_ptr<gx::SdlWindowRenderer> renderer = gx::SdlWindowRenderer::create(view->getTitle(), view->getFrameSize());
     if (!renderer) return fail("no window (is there a display?)");
     std::printf("window_smoke: video driver %s, renderer %s\n", SDL_GetCurrentVideoDriver(),
                 renderer->getBackendName().c_str());

@@ -12,7 +12,7 @@
 #include "bridge/NDKHelper.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "host/DesktopHost.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -2,7 +2,7 @@
 // a box takes the input from the game, and that their buttons act.
 #include "bridge/TukUtils.h"
 #include "engine/input/TouchListener.h"
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace gxtest {

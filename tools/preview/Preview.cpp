@@ -13,7 +13,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/NodeDump.h"
 #include "engine/scene/Scene.h"
 #include "foundation/JsonUtils.h"

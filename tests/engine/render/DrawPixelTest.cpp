@@ -10,7 +10,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"

@@ -8,9 +8,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/RenderTestSupport.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
+#include "engine/director/Transition.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 #include "engine/render/RenderTestSupport.h"
 #include "support/EngineFixture.h"
 

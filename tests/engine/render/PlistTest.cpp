@@ -1,7 +1,7 @@
 // The plist reader: every value type, and strict refusal of malformed text.
 #include <gtest/gtest.h>
 
-#include "engine/render/Plist.h"
+#include "engine/platform/Plist.h"
 #include "engine/render/RenderTestSupport.h"
 
 namespace {

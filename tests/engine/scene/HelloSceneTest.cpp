@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/EngineFixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "support/EngineFixture.h"
 #include "support/StorageFixture.h"
 

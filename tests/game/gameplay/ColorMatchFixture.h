@@ -15,7 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"

@@ -17,7 +17,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"

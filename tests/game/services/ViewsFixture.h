@@ -21,7 +21,7 @@
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Widgets.h"
 #include "services/TukReruRoveru.h"
 #include "support/EngineFixture.h"

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/View.h"
 
@@ -21,23 +23,28 @@ namespace gx {
 class Renderer;
 class Scene;
 
-class Director {
+// Saves the last frame of the director's renderer (see Renderer::captureScreen); false with one
+// logged line when no renderer is set.
+bool captureScreen(const std::string& path);
+
+class Director : public NodeServices {
 public:
     // The process's director, created on first use and never destroyed.
     static Director* getInstance();
 
-    // The view, or null before the application made one. The director retains it.
+    // The view, or null before the application made one. The director retains it and hands it
+    // to its renderer as the frame view.
     View* getView() const { return _view.get(); }
-    void setView(View* view) { _view = view; }
+    void setView(View* view);
     // The design resolution (the frame size when there is no view: 0 x 0).
-    Size getWinSize() const;
+    Size getWinSize() const override;
     // The visible part of the design space, in design units.
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
 
     // The back end that draws each running frame, or null to draw nothing (tests). Not owned:
-    // the application keeps it alive while it is set.
-    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    // the application keeps it alive while it is set. It draws for the director's view.
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return _renderer; }
 
     // Seconds per frame (1/60 by default).
@@ -77,7 +84,9 @@ public:
     // Delivers a touch to the running scene's listeners.
     void dispatchTouch(TouchEvent::Code code, Touch& touch);
 
-    Scheduler& getScheduler() { return _scheduler; }
+    Scheduler& getScheduler() override { return _scheduler; }
+    ActionRunner& getActionRunner() override { return _actionManager; }
+    void removeEventListenersForTarget(const Node* node) override { _eventDispatcher.removeEventListenersForTarget(node); }
     ActionManager& getActionManager() { return _actionManager; }
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
 
@@ -86,7 +95,7 @@ public:
     void reset();
 
 private:
-    Director() = default;
+    Director();
     void runQueuedWork();
     void setNextScene();
     void drawScene();

@@ -1,10 +1,10 @@
-#include "engine/scene/Transition.h"
+#include "engine/director/Transition.h"
 
 #include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace gx {
 

@@ -1,16 +1,47 @@
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
+#include "engine/director/Transition.h"
 
 namespace gx {
 
 Director* Director::getInstance() {
     static Director* instance = new Director();
     return instance;
+}
+
+namespace {
+// Made at start-up, so that nodes find their services however early they are used.
+[[maybe_unused]] const Director* const startupDirector = Director::getInstance();
+}  // namespace
+
+Director::Director() {
+    NodeServices::install(this);
+    // Transfers finish on the HTTP worker; their completions run here, at the next frame.
+    HttpClient::getInstance().setCompletionDispatch([this](std::function<void()> work) { runOnEngineThread(std::move(work)); });
+}
+
+bool captureScreen(const std::string& path) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) {
+        log("render: cannot capture \"%s\": no renderer is set", path.c_str());
+        return false;
+    }
+    return renderer->captureScreen(path);
+}
+
+void Director::setView(View* view) {
+    _view = view;
+    if (_renderer) _renderer->setFrameView(view);
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    _renderer = renderer;
+    if (_renderer) _renderer->setFrameView(_view.get());
 }
 
 Size Director::getWinSize() const { return _view ? _view->getDesignResolutionSize() : Size(); }
@@ -114,7 +145,7 @@ void Director::reset() {
     _scheduler.unscheduleAll();
     _eventDispatcher.removeAllEventListeners();
     AutoreleasePool::getInstance().drain();
-    _view = nullptr;
+    setView(nullptr);
     _renderer = nullptr;
     _animationInterval = 1.0 / 60;
     _displayStats = false;

@@ -3,7 +3,7 @@
 //   1. TrueType fonts: opening with the DejaVuSans fallback, the font cache
 //   2. BMFont parsing and loading
 //   3. Label: creation, properties, layout, drawing
-#include "engine/render/Label.h"
+#include "engine/text/Label.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +21,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/director/Director.h"
 
 namespace gx {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Plist.h"
+#include "engine/platform/Plist.h"
 
 #include <cerrno>
 #include <climits>
