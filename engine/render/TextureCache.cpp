@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <utility>
 
@@ -77,6 +79,8 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
             if (readWholeFile(path, bytes)) image.initWithData(bytes.data(), bytes.size());
             decoded.set_value(std::move(image));
         }
+        // The picture decoder keeps per-thread state in SDL, which only SDL's own threads free.
+        SDL_TLSCleanup();
     }));
 }
 

@@ -15,6 +15,13 @@ using namespace desktoptest;
 // The window run dumps its state this often to follow the game; the last frame is dumped too.
 constexpr unsigned kDumpEvery = 15;
 constexpr unsigned kLastFrame = 1500;
+// The windowed run steps in real time while the picture keeps up: under the sanitizers a drawn
+// picture is slow enough that the game steps more slowly too, so its end takes longer to come.
+#ifdef __SANITIZE_ADDRESS__
+constexpr auto kRunTime = std::chrono::seconds(240);
+#else
+constexpr auto kRunTime = std::chrono::seconds(60);
+#endif
 
 class WindowReplayTest : public WindowRun {
 protected:
@@ -84,7 +91,7 @@ TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadles
     ASSERT_TRUE(display.key(*window, "Escape"));  // the pause dialog
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(display.key(*window, "Escape"));  // resumed
-    ASSERT_EQ(waitForExit(60s), 0) << gxtest::readFile(path("game.err"));
+    ASSERT_EQ(waitForExit(kRunTime), 0) << gxtest::readFile(path("game.err"));
 
     const std::string record = gxtest::readFile(path("record.txt"));
     for (const char* line : {" press ", " release ", " key Space", " key Return", " key Escape", "# seed "})

@@ -30,11 +30,12 @@ constexpr int kFloodThreads = 2;
 // Growth of the resident set over the main run that still counts as flat: worker stacks and
 // allocator arenas settle during the warm-up, so more than this is memory kept per request.
 #ifdef __SANITIZE_ADDRESS__
-// The sanitizer holds freed memory back (its quarantine): keep that small and allow for it.
+// The sanitizer holds freed memory back (its quarantine, and a cache of it in each of the
+// server's threads, one a processor): keep that small and allow for it.
 const std::vector<std::string> kServerEnvironment{
     std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
     ":quarantine_size_mb=8:thread_local_quarantine_size_kb=64"};
-constexpr long kFlatGrowthKb = 16 * 1024;
+constexpr long kFlatGrowthKb = 32 * 1024;
 #else
 const std::vector<std::string> kServerEnvironment;
 constexpr long kFlatGrowthKb = 8 * 1024;
