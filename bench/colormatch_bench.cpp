@@ -26,6 +26,7 @@
 #include "engine/scene/Sprite.h"
 #include "foundation/Sound.h"
 #include "gameplay/WorldGame.h"
+#include "support/SceneStart.h"
 
 namespace {
 
@@ -49,13 +50,9 @@ public:
 
         auto* director = gx::Director::getInstance();
         director->reset();
-        gx::View* view = gx::View::create("bench");
-        view->setFrameSize({720, 960});
-        view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-        director->setView(view);
+        gxtest::useGameView({720, 960});
         director->setRenderer(renderer);
-        director->runWithScene(WorldGame::createScene());
-        director->mainLoop(kFrame);
+        gxtest::runScene(WorldGame::createScene());
     }
     ~ColorMatchRun() {
         auto* director = gx::Director::getInstance();

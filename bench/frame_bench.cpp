@@ -10,20 +10,14 @@
 #include "engine/scene/Sprite.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Whirlo.h"
+#include "support/SceneStart.h"
 
 namespace {
 
+// A fresh engine with an empty scene running.
 gx::Scene* startScene() {
-    auto* director = gx::Director::getInstance();
-    director->reset();
-    gx::View* view = gx::View::create("bench");
-    view->setFrameSize({720, 1280});
-    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-    director->setView(view);
-    gx::Scene* scene = gx::Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(1.f / 60);
-    return scene;
+    gx::Director::getInstance()->reset();
+    return gxtest::startScene();
 }
 
 // One frame of a scene of 1,000 nodes, each running an action: rotations, and moves in sequences.

@@ -23,6 +23,7 @@
 #include "gameplay/Hud1.h"
 #include "gameplay/WorldGame1.h"
 #include "host/DesktopHost.h"
+#include "support/SceneStart.h"
 
 namespace {
 
@@ -49,17 +50,13 @@ public:
 
         auto* director = gx::Director::getInstance();
         director->reset();
-        gx::View* view = gx::View::create("bench");
-        view->setFrameSize({720, 1280});
-        view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-        director->setView(view);
+        gxtest::useGameView();
         director->setRenderer(&_renderer);
         LayerStore::load();
         // Far from the next level, so that no level-up dialog piles up while measuring.
         Kit::saveInteger(StoredKeys::kFreeSpinLevel, 1000);
         Kit::saveInteger(StoredKeys::kFreeSpinScore, 100);
-        director->runWithScene(WorldGame1::createScene());
-        director->mainLoop(kFrame);
+        gxtest::runScene(WorldGame1::createScene());
         _layer = findChild<WorldGame1>(director->getRunningScene(), WorldGame1::kLayerName);
     }
     ~FreeSpinBench() {

@@ -26,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Factory.h"
+#include "support/SceneStart.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ struct Setup {
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         auto* director = gx::Director::getInstance();
         director->reset();
-        gx::View* view = gx::View::create("bench");
-        view->setFrameSize({kFrameW, kFrameH});
-        view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-        director->setView(view);
+        gxtest::useGameView({kFrameW, kFrameH});
         renderer = std::make_unique<RecordingRenderer>(gx::Size(kFrameW, kFrameH), backend);
         director->setRenderer(renderer.get());
     }

@@ -15,9 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileLookup.h"
-#include "engine/director/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/View.h"
+#include "support/SceneStart.h"
 
 namespace gxfuzz {
 
@@ -88,20 +86,6 @@ inline std::string textOf(const uint8_t* data, size_t size) {
 // Replaces the file (a name inside the work folder) with the bytes.
 inline void writeWorkFile(const std::string& name, const std::string& bytes) {
     std::ofstream(workDir() + name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A portrait view with the game's 720 x 1280 design resolution and a running scene, as the game
-// has after launch (positions relative to the screen and dialogs need them).
-inline gx::Scene* startScene() {
-    gx::Director* director = gx::Director::getInstance();
-    gx::View* view = gx::View::create("fuzz");
-    view->setFrameSize({720, 1280});
-    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-    director->setView(view);
-    gx::Scene* scene = gx::Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(1.f / 60);
-    return scene;
 }
 
 // One input's run: log lines are collected and dropped instead of printed, and the objects the

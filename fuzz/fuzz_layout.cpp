@@ -14,7 +14,7 @@ gx::Scene* scene = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gxfuzz::useGameResources();
-    scene = gxfuzz::startScene();
+    scene = gxtest::startScene();
     return 0;
 }
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gx::Image picture;
     picture.initWithRGBA(std::vector<uint8_t>(8 * 8 * 4, 0xff), 8, 8);
     for (const char* name : {"particle.png", "dropOfIce.png", "fire.png"}) picture.saveToFile(gxfuzz::workDir() + name);
-    scene = gxfuzz::startScene();
+    scene = gxtest::startScene();
     return 0;
 }
 

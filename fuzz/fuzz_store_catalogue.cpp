@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gx::FileLookup::getInstance().setSearchPaths({gxfuzz::workDir()});
     gx::Audio::useRecordingBackend();
     Sound::share()->PreloadSound("sound.json");
-    gxfuzz::startScene();
+    gxtest::startScene();
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "foundation/StrTo.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gxfuzz::startScene();  // "frame:" and the edge prefixes read the design resolution
+    gxtest::startScene();  // "frame:" and the edge prefixes read the design resolution
     return 0;
 }
 

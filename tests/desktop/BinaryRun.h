@@ -1,5 +1,6 @@
 // Runs a built program (the game binary, or anything before it such as xvfb-run) in a shell
-// with its output kept in a temporary folder, and looks at what the game leaves there.
+// with its output kept in a temporary folder, and looks at what the game leaves there (the
+// dumps through support/DumpTree.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Value.h"
 #include "engine/render/Image.h"
+#include "support/DumpTree.h"
 #include "support/TempDir.h"
 
 namespace desktoptest {
@@ -38,15 +39,6 @@ protected:
     std::string output;
     std::string errors;
 };
-
-// The first node of the dumped tree (a "scene" of a dump) with that name; null when none.
-inline const gx::ValueMap* findNamed(const gx::ValueMap& node, const std::string& name) {
-    if (node.count("name") && node.at("name").asString() == name) return &node;
-    if (!node.count("children")) return nullptr;
-    for (const gx::Value& child : node.at("children").asValueVector())
-        if (const gx::ValueMap* found = findNamed(child.asValueMap(), name)) return found;
-    return nullptr;
-}
 
 // Whether the picture shows more than one flat colour.
 inline bool isVaried(const gx::Image& image) {

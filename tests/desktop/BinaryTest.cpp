@@ -13,7 +13,9 @@
 namespace {
 
 using BinaryTest = desktoptest::BinaryRun;
-using desktoptest::findNamed;
+using gxtest::dumpScene;
+using gxtest::findDumpNode;
+using gxtest::readDump;
 
 TEST_F(BinaryTest, AHeadlessRunWritesTheDumpAndTheScreenshotOfTheFrameItWasAskedFor) {
     // Stored state from an earlier run.
@@ -32,13 +34,15 @@ TEST_F(BinaryTest, AHeadlessRunWritesTheDumpAndTheScreenshotOfTheFrameItWasAsked
               0)
         << errors;
 
-    const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/state.json"));
-    ASSERT_FALSE(dump.empty());
-    EXPECT_EQ(dump.at("frame").asInt(), 4);
-    const gx::ValueMap& scene = dump.at("scene").asValueMap();
-    EXPECT_EQ(scene.at("kind").asString(), "Scene");
-    EXPECT_NE(findNamed(scene, "play1_btn"), nullptr);
-    EXPECT_EQ(dump.at("settings").asValueMap().at("jdmihhsjedncjjodeainjdnu").asInt(), 77);
+    const rapidjson::Document dump = readDump(dir.path() + "/state.json");
+    ASSERT_TRUE(dump.IsObject() && dump.HasMember("frame") && dump.HasMember("settings"));
+    EXPECT_EQ(dump["frame"].GetInt(), 4);
+    const rapidjson::Value& scene = dumpScene(dump);
+    ASSERT_TRUE(scene.IsObject() && scene.HasMember("kind"));
+    EXPECT_STREQ(scene["kind"].GetString(), "Scene");
+    EXPECT_NE(findDumpNode(scene, "play1_btn"), nullptr);
+    ASSERT_TRUE(dump["settings"].HasMember("jdmihhsjedncjjodeainjdnu"));
+    EXPECT_EQ(dump["settings"]["jdmihhsjedncjjodeainjdnu"].GetInt(), 77);
 
     gx::Image shot;
     ASSERT_TRUE(shot.initWithFile(dir.path() + "/shot.png"));
@@ -158,11 +162,11 @@ TEST_F(BinaryTest, AWritableFolderThatCannotBeWrittenLeavesTheGamePlayableAndSay
     SCOPED_TRACE(folder);
     const std::string input = script("4 tap-node play1_btn\n60 dump " + dir.path() + "/state.json\n");
     ASSERT_EQ(run("--headless --scene menu --data-dir " + folder + " --input " + input), 0) << errors;
-    const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/state.json"));
-    ASSERT_FALSE(dump.empty());
-    EXPECT_NE(findNamed(dump.at("scene").asValueMap(), "gamescene"), nullptr);
+    const rapidjson::Document dump = readDump(dir.path() + "/state.json");
+    ASSERT_TRUE(dump.IsObject() && dump.HasMember("settings"));
+    EXPECT_NE(findDumpNode(dumpScene(dump), "gamescene"), nullptr);
     // The settings the game made are kept for the run.
-    EXPECT_FALSE(dump.at("settings").asValueMap().empty());
+    EXPECT_FALSE(dump["settings"].ObjectEmpty());
     std::map<std::string, int> lines;
     int naming = 0;
     std::istringstream text(errors);

@@ -30,7 +30,7 @@ class GamepadTest : public gxtest::ColorMatchTest {
 protected:
     void SetUp() override {
         ColorMatchTest::SetUp();
-        makeView({720, 1280});
+        gxtest::useGameView();
         // The frame fills the window, as a full-screen phone frame does.
         WindowInput::Hooks hooks;
         hooks.geometry = [] { return WindowInput::Geometry{{720, 1280}, {0, 0, 720, 1280}, {720, 1280}}; };

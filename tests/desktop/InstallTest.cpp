@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "desktop/BinaryRun.h"
-#include "foundation/JsonUtils.h"
 
 namespace {
 
@@ -33,9 +32,9 @@ TEST_F(InstallTest, TheInstalledBinaryRunsFromAnotherFolderOnTheResourcesInstall
     ASSERT_EQ(shell(binary + " --headless --scene menu --frames 5 --data-dir " + dir.path() + "/data --input " + input),
               0)
         << errors;
-    const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/menu.json"));
-    ASSERT_FALSE(dump.empty());
-    EXPECT_NE(desktoptest::findNamed(dump.at("scene").asValueMap(), "play1_btn"), nullptr);
+    const rapidjson::Document dump = gxtest::readDump(dir.path() + "/menu.json");
+    ASSERT_TRUE(dump.IsObject());
+    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(dump), "play1_btn"), nullptr);
 }
 
 }  // namespace

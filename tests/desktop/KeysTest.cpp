@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "desktop/BinaryRun.h"
-#include "foundation/JsonUtils.h"
 
 namespace {
 
@@ -22,25 +21,25 @@ protected:
         const std::string data = dir.path() + "/data" + std::to_string(++runs);
         ASSERT_EQ(run(kOptions + " --data-dir " + data + " --input " + script(withPaths)), 0) << errors;
     }
-    gx::ValueMap dump(const std::string& name) const {
-        return JsonUtils::getValueMapFromJsonString(gxtest::readFile(dir.path() + "/" + name + ".json"));
+    rapidjson::Document dump(const std::string& name) const {
+        return gxtest::readDump(dir.path() + "/" + name + ".json");
     }
     // The names of the running scene's direct children (where the dialogs are), "" skipped.
     std::vector<std::string> dialogs(const std::string& name) const {
         std::vector<std::string> names;
-        const gx::ValueMap d = dump(name);
-        if (d.empty()) return {"<no dump>"};
-        for (const gx::Value& child : d.at("scene").asValueMap().at("children").asValueVector())
-            if (const std::string n = child.asValueMap().at("name").asString(); n.starts_with("Layer")) names.push_back(n);
+        const rapidjson::Document d = dump(name);
+        const rapidjson::Value& scene = gxtest::dumpScene(d);
+        if (!scene.IsObject() || !scene.HasMember("children")) return {"<no dump>"};
+        for (const rapidjson::Value& child : scene["children"].GetArray())
+            if (const std::string n = child["name"].GetString(); n.starts_with("Layer")) names.push_back(n);
         return names;
     }
     int runs = 0;
 
     double spinnerRotation(const std::string& name) const {
-        const gx::ValueMap whole = dump(name);
-        if (whole.empty()) return 1e9;
-        const gx::ValueMap* spinner = desktoptest::findNamed(whole.at("scene").asValueMap(), "spinner_01");
-        return spinner ? spinner->at("rotation").asDouble() : 1e9;
+        const rapidjson::Document whole = dump(name);
+        const rapidjson::Value* spinner = gxtest::findDumpNode(gxtest::dumpScene(whole), "spinner_01");
+        return spinner && spinner->HasMember("rotation") ? (*spinner)["rotation"].GetDouble() : 1e9;
     }
 };
 
@@ -70,9 +69,9 @@ TEST_F(KeysRun, EscapeSaysNoToTheOfferThenLeavesGameOverForTheMenu) {
          "285 dump offer.json\n290 key Escape\n320 dump gameover.json\n450 key Escape\n520 dump menu.json\n");
     EXPECT_EQ(dialogs("offer"), Dialogs{"LayerWatchVideo"});
     EXPECT_EQ(dialogs("gameover"), Dialogs{"LayerGameOver"});
-    const gx::ValueMap menu = dump("menu");
-    ASSERT_FALSE(menu.empty());
-    EXPECT_NE(desktoptest::findNamed(menu.at("scene").asValueMap(), "menu"), nullptr);
+    const rapidjson::Document menu = dump("menu");
+    ASSERT_TRUE(menu.IsObject());
+    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(menu), "menu"), nullptr);
 }
 
 TEST_F(KeysRun, SpaceAndEnterReverseTheSpinnerAsATapDoes) {

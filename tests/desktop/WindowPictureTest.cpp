@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "desktop/WindowRun.h"
-#include "foundation/JsonUtils.h"
 
 namespace {
 
@@ -92,13 +91,13 @@ protected:
             newest = f;
         return newest;
     }
-    // The scene of the first dump written at least `later` frames after `frame` (waited for).
-    gx::ValueMap dumpAfter(unsigned frame, unsigned later) {
+    // The first dump written at least `later` frames after `frame` (waited for); not an object
+    // when it never came.
+    rapidjson::Document dumpAfter(unsigned frame, unsigned later) {
         const unsigned wanted = (frame / kDumpEvery + 1) * kDumpEvery + later;
         // The next dump may be being written: one more is the sure sign this one is whole.
-        if (!waitFor([&] { return std::filesystem::exists(dumpPath(wanted + kDumpEvery)); })) return {};
-        const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dumpPath(wanted)));
-        return dump.count("scene") ? dump.at("scene").asValueMap() : gx::ValueMap();
+        if (!waitFor([&] { return std::filesystem::exists(dumpPath(wanted + kDumpEvery)); })) return rapidjson::Document();
+        return gxtest::readDump(dumpPath(wanted));
     }
 
     std::string dumpPath(unsigned frame) const { return path("dump" + std::to_string(frame) + ".json"); }
@@ -156,26 +155,26 @@ TEST_P(WindowClickTest, AClickOnAButtonsPicturePressesItAndAClickOnABarDoesNothi
     const unsigned long window = startGame(GetParam());
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitFor([&] { return newestDump() >= 90; })) << gxtest::readFile(path("game.err"));
-    const gx::ValueMap menu = dumpAfter(60, 0);
-    const gx::ValueMap* button = desktoptest::findNamed(menu, "play1_btn");
+    const rapidjson::Document menu = dumpAfter(60, 0);
+    const rapidjson::Value* button = gxtest::findDumpNode(gxtest::dumpScene(menu), "play1_btn");
     ASSERT_NE(button, nullptr);
     const gx::Size size = display.geometry(window).size;
     const gx::Point onButton =
-        windowPointOf(size, {button->at("wx").asFloat(), button->at("wy").asFloat()});
+        windowPointOf(size, {(*button)["wx"].GetFloat(), (*button)["wy"].GetFloat()});
     const gx::Point onBar(expectedContent(size).origin.x / 2, onButton.y);
 
     unsigned clickedAt = newestDump();
     ASSERT_TRUE(display.click(window, onBar));
-    const gx::ValueMap afterBar = dumpAfter(clickedAt, 3 * kDumpEvery);
-    ASSERT_FALSE(afterBar.empty());
-    EXPECT_NE(desktoptest::findNamed(afterBar, "play1_btn"), nullptr) << "a click on a bar left the menu";
+    const rapidjson::Document afterBar = dumpAfter(clickedAt, 3 * kDumpEvery);
+    ASSERT_TRUE(gxtest::dumpScene(afterBar).IsObject());
+    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(afterBar), "play1_btn"), nullptr) << "a click on a bar left the menu";
 
     clickedAt = newestDump();
     ASSERT_TRUE(display.click(window, onButton));
     ASSERT_TRUE(waitFor([&] {
-        const gx::ValueMap scene = dumpAfter(clickedAt, 0);
+        const rapidjson::Document dump = dumpAfter(clickedAt, 0);
         clickedAt += kDumpEvery;
-        return desktoptest::findNamed(scene, "gamescene") != nullptr;
+        return gxtest::findDumpNode(gxtest::dumpScene(dump), "gamescene") != nullptr;
     })) << "the click on COLOR MATCH did not start color-match";
 }
 

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "desktop/WindowRun.h"
-#include "foundation/JsonUtils.h"
 
 namespace {
 
@@ -27,29 +26,32 @@ class WindowReplayTest : public WindowRun {
 protected:
     std::string dumpPath(unsigned frame) const { return path("w" + std::to_string(frame) + ".json"); }
 
-    // The newest whole dump's scene (a later one exists), waited for until `found` holds in it.
+    // The newest whole dump (a later one exists), waited for until `found` holds in its scene;
+    // not an object when that never happened.
     template <class Found>
-    gx::ValueMap waitForScene(Found found) {
-        gx::ValueMap scene;
+    rapidjson::Document waitForScene(Found found) {
+        rapidjson::Document whole;
         const bool seen = waitFor([&] {
             for (unsigned f = kLastFrame - kDumpEvery; f >= kDumpEvery; f -= kDumpEvery) {
                 if (!std::filesystem::exists(dumpPath(f + kDumpEvery))) continue;
-                const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(dumpPath(f)));
-                if (!dump.count("scene")) return false;
-                scene = dump.at("scene").asValueMap();
-                return found(scene);
+                rapidjson::Document dump = gxtest::readDump(dumpPath(f));
+                if (!gxtest::dumpScene(dump).IsObject() || !found(gxtest::dumpScene(dump))) return false;
+                whole = std::move(dump);
+                return true;
             }
             return false;
         }, 30s);
-        return seen ? scene : gx::ValueMap();
+        return seen ? std::move(whole) : rapidjson::Document();
     }
 
     // Clicks the centre of the first node of that name in the newest dump that has one.
     void clickNode(unsigned long window, const std::string& name) {
-        const gx::ValueMap scene = waitForScene([&](const gx::ValueMap& s) { return findNamed(s, name) != nullptr; });
-        const gx::ValueMap* node = findNamed(scene, name);
+        const rapidjson::Document dump =
+            waitForScene([&](const rapidjson::Value& s) { return gxtest::findDumpNode(s, name) != nullptr; });
+        const rapidjson::Value* node = gxtest::findDumpNode(gxtest::dumpScene(dump), name);
         ASSERT_NE(node, nullptr) << name << " never showed";
-        const gx::Point at = windowPointOf(display.geometry(window).size, {node->at("wx").asFloat(), node->at("wy").asFloat()});
+        const gx::Point at =
+            windowPointOf(display.geometry(window).size, {(*node)["wx"].GetFloat(), (*node)["wy"].GetFloat()});
         ASSERT_TRUE(display.click(window, at));
     }
 };
@@ -80,7 +82,8 @@ TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadles
     ASSERT_TRUE(window) << "no window appeared";
 
     clickNode(*window, "play1_btn");
-    ASSERT_FALSE(waitForScene([](const gx::ValueMap& s) { return findNamed(s, "pause_btn") != nullptr; }).empty())
+    ASSERT_TRUE(
+        waitForScene([](const rapidjson::Value& s) { return gxtest::findDumpNode(s, "pause_btn") != nullptr; }).IsObject())
         << "the click on COLOR MATCH did not start a game; recorded:\n" << gxtest::readFile(path("record.txt"));
     for (const char* key : {"space", "Return", "space"}) {
         ASSERT_TRUE(display.key(*window, key));

@@ -10,7 +10,6 @@
 
 #include "desktop/BinaryRun.h"
 #include "desktop/FrameClock.h"
-#include "foundation/JsonUtils.h"
 
 namespace {
 
@@ -41,11 +40,11 @@ TEST_F(WindowedRunTest, FromLaunchToAGameInPlayAtAPacedFrameRate) {
               0)
         << errors;
 
-    const gx::ValueMap dump = JsonUtils::getValueMapFromJsonString(gxtest::readFile(d + "/play.json"));
-    ASSERT_FALSE(dump.empty());
-    const gx::ValueMap& scene = dump.at("scene").asValueMap();
-    EXPECT_NE(desktoptest::findNamed(scene, "gamescene"), nullptr);
-    EXPECT_NE(desktoptest::findNamed(scene, "hud"), nullptr);
+    const rapidjson::Document dump = gxtest::readDump(d + "/play.json");
+    ASSERT_TRUE(dump.IsObject());
+    const rapidjson::Value& scene = gxtest::dumpScene(dump);
+    EXPECT_NE(gxtest::findDumpNode(scene, "gamescene"), nullptr);
+    EXPECT_NE(gxtest::findDumpNode(scene, "hud"), nullptr);
     gx::Image shot;
     ASSERT_TRUE(shot.initWithFile(d + "/play.png"));
     EXPECT_EQ(shot.getWidth(), 720);

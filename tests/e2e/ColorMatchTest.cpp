@@ -12,7 +12,9 @@
 
 namespace {
 
+using gxtest::dumpScene;
 using gxtest::findDumpNode;
+using gxtest::findDumpPath;
 using gxtest::GameRun;
 
 const char* const kBestKey = "kjsdjhgfd";
@@ -62,29 +64,20 @@ std::unique_ptr<GameRun> returningPlayerRun(const std::string& script) {
     return run;
 }
 
-const rapidjson::Value& sceneOf(const rapidjson::Document& dump) {
-    static const rapidjson::Value kNone;
-    return dump.IsObject() && dump.HasMember("scene") ? dump["scene"] : kNone;
-}
-
 // The "text" of the first node of that name, "<none>" when there is no such text node.
 std::string textOf(const rapidjson::Document& dump, const char* name) {
-    const rapidjson::Value* node = findDumpNode(sceneOf(dump), name);
+    const rapidjson::Value* node = findDumpNode(dumpScene(dump), name);
     if (!node || !node->HasMember("text") || !(*node)["text"].IsString()) return "<none>";
     return (*node)["text"].GetString();
 }
 
 // The dialog of that name as the game's have() queries see it: a direct child of the scene.
 const rapidjson::Value* dialogOf(const rapidjson::Document& dump, const char* name) {
-    const rapidjson::Value& scene = sceneOf(dump);
-    if (!scene.IsObject() || !scene.HasMember("children")) return nullptr;
-    for (const auto& child : scene["children"].GetArray())
-        if (child.HasMember("name") && std::string(child["name"].GetString()) == name) return &child;
-    return nullptr;
+    return findDumpPath(dumpScene(dump), {name});
 }
 
 double ballY(const rapidjson::Document& dump) {
-    const rapidjson::Value* ball = findDumpNode(sceneOf(dump), "ball");
+    const rapidjson::Value* ball = findDumpNode(dumpScene(dump), "ball");
     return ball ? (*ball)["y"].GetDouble() : -1;
 }
 

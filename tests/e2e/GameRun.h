@@ -14,13 +14,13 @@
 
 #include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
+#include "support/DumpTree.h"
 #include "support/TempDir.h"
 
 namespace gxtest {
@@ -70,11 +70,7 @@ public:
     }
 
     // A JSON file written by the run (a dump); a document that is not an object when missing.
-    rapidjson::Document json(const std::string& name) const {
-        rapidjson::Document document;
-        document.Parse(readFile(path(name)).c_str());
-        return document;
-    }
+    rapidjson::Document json(const std::string& name) const { return readDump(path(name)); }
 
     // The lines of a log, each parsed.
     std::vector<rapidjson::Document> logLines(const std::string& name) const {
@@ -93,37 +89,6 @@ public:
 private:
     TempDir _dir;
 };
-
-// The first node of the dump tree with that name (depth first), or null.
-inline const rapidjson::Value* findDumpNode(const rapidjson::Value& node, const std::string& name) {
-    if (!node.IsObject()) return nullptr;
-    if (node.HasMember("name") && node["name"].IsString() && name == node["name"].GetString()) return &node;
-    if (!node.HasMember("children") || !node["children"].IsArray()) return nullptr;
-    for (const auto& child : node["children"].GetArray()) {
-        if (const rapidjson::Value* found = findDumpNode(child, name)) return found;
-    }
-    return nullptr;
-}
-
-// The node reached from `node` through direct children with these names, in turn (the first
-// child of each name), or null. Tells apart nodes of one name in different places of the tree.
-inline const rapidjson::Value* findDumpPath(const rapidjson::Value& node,
-                                           std::initializer_list<std::string> names) {
-    const rapidjson::Value* at = &node;
-    for (const std::string& name : names) {
-        if (!at->IsObject() || !at->HasMember("children") || !(*at)["children"].IsArray()) return nullptr;
-        const rapidjson::Value* next = nullptr;
-        for (const auto& child : (*at)["children"].GetArray()) {
-            if (child.HasMember("name") && child["name"].IsString() && name == child["name"].GetString()) {
-                next = &child;
-                break;
-            }
-        }
-        if (!next) return nullptr;
-        at = next;
-    }
-    return at;
-}
 
 // A loopback address of the form http://127.0.0.1:PORT/ for a bound socket.
 inline std::string loopbackUrl(int socket) {

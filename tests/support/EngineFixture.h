@@ -1,5 +1,6 @@
 // Shared test support: every test starts from a fresh engine (no scene, no view, empty pools,
-// the random source seeded with 1), and helpers to run frames and build scenes.
+// the random source seeded with 1), and helpers to run frames and tap
+// (SceneStart.h starts the scene).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/SceneStart.h"
 
 namespace gxtest {
 
@@ -34,20 +36,6 @@ inline void tapAt(gx::Point at, int id = 1) {
 inline void tapCentre(const gx::Node* node, int id = 1) {
     const gx::Size size = node->getContentSize();
     tapAt(node->convertToWorldSpace(gx::Point(size.width / 2, size.height / 2)), id);
-}
-
-// A view with the given frame and the 720 x 1280 no-border design resolution, and a running
-// scene (after one frame) to add nodes to.
-inline gx::Scene* startScene(gx::Size frame = {720, 1280}) {
-    auto* director = gx::Director::getInstance();
-    gx::View* view = gx::View::create("test");
-    view->setFrameSize(frame);
-    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-    director->setView(view);
-    gx::Scene* scene = gx::Scene::create();
-    director->runWithScene(scene);
-    runFrames(1);
-    return scene;
 }
 
 }  // namespace gxtest

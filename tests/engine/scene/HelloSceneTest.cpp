@@ -27,10 +27,7 @@ public:
 
 TEST(HelloScene, ASceneRunsItsLayersUpdatesAndActionsFrameByFrame) {
     auto* director = gx::Director::getInstance();
-    gx::View* view = gx::View::create("hello");
-    view->setFrameSize({720, 1280});
-    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-    director->setView(view);
+    gxtest::useGameView();
 
     gx::Scene* scene = gx::Scene::create();
     CountingLayer* layer = CountingLayer::create();

@@ -192,10 +192,7 @@ TEST(Director, NoBorderPolicyCoversTheFrameAndCropsTheRest) {
         {{1440, 2960}, {622.7027f, 1280}, {48.6486f, 0}},
     };
     for (const auto& c : cases) {
-        gx::View* view = gx::View::create("test");
-        view->setFrameSize(c.frame);
-        view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-        gx::Director::getInstance()->setView(view);
+        gxtest::useGameView(c.frame);
         const gx::Size visible = gx::Director::getInstance()->getVisibleSize();
         const gx::Point origin = gx::Director::getInstance()->getVisibleOrigin();
         EXPECT_NEAR(visible.width, c.visible.width, 1e-3) << c.frame.width;

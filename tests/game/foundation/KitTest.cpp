@@ -26,12 +26,7 @@ void setVisibleSize(gx::Size visible) {
     gx::Director::getInstance()->setView(view);
 }
 
-void setScreen(gx::Size frame) {
-    gx::View* view = gx::View::create("test");
-    view->setFrameSize(frame);
-    view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-    gx::Director::getInstance()->setView(view);
-}
+void setScreen(gx::Size frame) { gxtest::useGameView(frame); }
 
 }  // namespace
 

@@ -19,9 +19,9 @@ namespace {
 class ColorAidTest : public gxtest::ColorMatchTest {
 protected:
     void start() {
-        makeView({720, 1280});
+        gxtest::useGameView({720, 1280});
         scene = WorldGame::createScene();
-        run(scene);
+        gxtest::runScene(scene);
         layer = childOfKind<WorldGame>(scene);
         ASSERT_NE(layer, nullptr);
     }

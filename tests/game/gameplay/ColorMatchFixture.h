@@ -79,20 +79,6 @@ protected:
         StorageTest::TearDown();
     }
 
-    // A view of that frame with the 720 x 1280 no-border design resolution, and nothing running.
-    static void makeView(gx::Size frame) {
-        gx::View* view = gx::View::create("test");
-        view->setFrameSize(frame);
-        view->setDesignResolutionSize({720, 1280}, gx::ResolutionPolicy::NoBorder);
-        gx::Director::getInstance()->setView(view);
-    }
-
-    // Runs the scene from the next frame on (the frame that enters it runs none of its steps).
-    static void run(gx::Scene* scene) {
-        gx::Director::getInstance()->runWithScene(scene);
-        runFrames(1);
-    }
-
     // The logical names of the effects played since the last clear, in order.
     std::vector<std::string> effectsPlayed() const {
         std::vector<std::string> out;

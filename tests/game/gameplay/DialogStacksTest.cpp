@@ -167,7 +167,7 @@ class ColorMatchDialogStacks : public gxtest::ColorMatchTest {
 protected:
     void SetUp() override {
         ColorMatchTest::SetUp();
-        makeView({720, 1280});
+        gxtest::useGameView({720, 1280});
     }
     static WorldGame* layerOf(gx::Scene* scene) { return childOfKind<WorldGame>(scene); }
 };
@@ -177,7 +177,7 @@ protected:
 // the purchase. (The offer's card covers the pause button, so no purchase can come while it waits.)
 TEST_F(ColorMatchDialogStacks, ASpinnerBoughtDuringTheGameStaysPaidForWhenTheOfferIsDeclined) {
     Kit::saveInteger(StoredKeys::kCoins, 107);
-    run(WorldGame::createScene());
+    gxtest::runScene(WorldGame::createScene());
     WorldGame* layer = layerOf(gx::Director::getInstance()->getRunningScene());
     ASSERT_TRUE(layer);
     Hud* hud = layer->getHud();

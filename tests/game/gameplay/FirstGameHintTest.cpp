@@ -16,9 +16,9 @@ class ColorMatchHintTest : public gxtest::ColorMatchTest {
 protected:
     void start() {
         gx::Director::getInstance()->reset();
-        makeView({720, 1280});
+        gxtest::useGameView({720, 1280});
         scene = WorldGame::createScene();
-        run(scene);
+        gxtest::runScene(scene);
         layer = childOfKind<WorldGame>(scene);
         ASSERT_NE(layer, nullptr);
     }

@@ -16,12 +16,12 @@ class HudTest : public gxtest::ColorMatchTest {
 protected:
     // A running scene holding a new HUD.
     Hud* startHud() {
-        makeView({720, 1280});
+        gxtest::useGameView({720, 1280});
         gx::Scene* scene = gx::Scene::create();
         Hud* hud = Hud::create();
         EXPECT_NE(hud, nullptr);
         if (hud) scene->addChild(hud, 1);
-        run(scene);
+        gxtest::runScene(scene);
         return hud;
     }
     static gx::Node* layoutRoot(Hud* hud) { return hud->getChildren().front(); }

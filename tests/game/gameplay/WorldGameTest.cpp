@@ -28,9 +28,9 @@ constexpr int kSpecial = Ball::kSpecialColorId;
 class WorldGameTest : public gxtest::ColorMatchTest {
 protected:
     void start(gx::Size frame = {720, 1280}) {
-        makeView(frame);
+        gxtest::useGameView(frame);
         scene = WorldGame::createScene();
-        run(scene);
+        gxtest::runScene(scene);
         layer = childOfKind<WorldGame>(scene);
         hud = childOfKind<Hud>(scene);
         ASSERT_NE(layer, nullptr);
@@ -399,7 +399,7 @@ TEST_F(WorldGameTest, TheBannerIsHiddenOnFourThirdsScreensAndShownOnOthers) {
          {std::pair{gx::Size(720, 960), "hideAdmobBanner"}, std::pair{gx::Size(720, 1280), "showAdmobBanner"},
           std::pair{gx::Size(1080, 1920), "showAdmobBanner"}}) {
         SCOPED_TRACE(banner);
-        makeView(frame);
+        gxtest::useGameView(frame);
         bridge.texts.clear();
         ASSERT_NE(WorldGame::create(), nullptr);
         std::vector<std::string> banners;
