@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/base/Installed.h"
 
 #include <chrono>
 #include <utility>
@@ -11,8 +12,9 @@
 namespace gx {
 
 TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
+    if (TextureCache* installed = Installed<TextureCache>::get()) return *installed;
+    static TextureCache fallback;
+    return fallback;
 }
 
 TextureCache::~TextureCache() { dropPreloads(); }
