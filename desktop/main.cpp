@@ -10,6 +10,7 @@
 #include "app/FirstScene.h"
 #include "desktop/InputScript.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/services/EngineServices.h"
 
 // The desktop's message bus library keeps a buffer from SDL's video start-up that it never frees;
 // under the leak checker that is not ours to report.
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
         if (!gx::readWholeFile(options.inputFile, text)) return refuse("cannot read the input script " + options.inputFile);
         if (!InputScript::parse(text, script, error)) return refuse(options.inputFile + ": " + error);
     }
+    // The engine's services outlive the run and are torn down, in their fixed order, after it.
+    gx::EngineServices services;
     AppRunner runner(options, std::move(script), std::move(firstScene));
     return runner.run();
 }

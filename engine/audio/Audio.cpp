@@ -1,11 +1,9 @@
 #include "engine/audio/Audio.h"
 
-#include <cstdio>
-#include <map>
-
+#include "engine/audio/AudioSetup.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/audio/OpenAlDeviceProbe.h"
-#include "engine/audio/ReopeningBackend.h"
+#include "engine/base/Installed.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
@@ -13,24 +11,10 @@ namespace gx {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-struct AudioSetup {
-    std::unique_ptr<AudioBackend> backend;
-    RecordingBackend* recording = nullptr;  // the back end itself when it is the recording one
-    ReopeningBackend* reopening = nullptr;  // the back end itself when it follows the default device
-    unsigned generation = 0;
-    std::unique_ptr<std::FILE, FileCloser> log;
-    std::string logPath;
-    // Null for paths that failed: they are not decoded, nor reported, again.
-    std::map<std::string, std::shared_ptr<const SoundData>> sounds;
-};
-
 AudioSetup& state() {
-    static AudioSetup instance;
-    return instance;
+    if (AudioSetup* installed = Installed<AudioSetup>::get()) return *installed;
+    static AudioSetup fallback;
+    return fallback;
 }
 
 // Once a frame while a back end follows the default device: it moves when that changes.

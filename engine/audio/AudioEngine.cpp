@@ -1,4 +1,5 @@
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Installed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,9 @@ void note(AudioCall::Op op, int id, float volume = 1.f) {
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    static AudioEngine* instance = new AudioEngine();
-    return instance;
+    if (AudioEngine* installed = Installed<AudioEngine>::get()) return installed;
+    static AudioEngine* fallback = new AudioEngine();
+    return fallback;
 }
 
 int AudioEngine::play(const std::string& path, bool loop, float volume) {

@@ -32,6 +32,7 @@ public:
     AudioState getState(int id);
 
 private:
+    friend class EngineServices;
     AudioEngine() = default;
     VoicePool _voices{AudioChannel::Engine, kMaxVoices};
 };

@@ -1,4 +1,5 @@
 #include "engine/audio/EffectPlayer.h"
+#include "engine/base/Installed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,9 @@ void note(AudioCall call) {
 }  // namespace
 
 EffectPlayer* EffectPlayer::getInstance() {
-    static EffectPlayer* instance = new EffectPlayer();
-    return instance;
+    if (EffectPlayer* installed = Installed<EffectPlayer>::get()) return installed;
+    static EffectPlayer* fallback = new EffectPlayer();
+    return fallback;
 }
 
 bool EffectPlayer::preloadEffect(const std::string& path) { return Audio::sound(path) != nullptr; }

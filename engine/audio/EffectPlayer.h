@@ -43,6 +43,7 @@ public:
     AudioState getEffectState(int id);
 
 private:
+    friend class EngineServices;
     EffectPlayer() = default;
     VoicePool _voices{AudioChannel::Effects, kMaxVoices};
 };

@@ -1,10 +1,12 @@
 #include "engine/base/Random.h"
+#include "engine/base/Installed.h"
 
 namespace gx {
 
 Random& Random::getInstance() {
-    static Random instance;
-    return instance;
+    if (Random* installed = Installed<Random>::get()) return *installed;
+    static Random fallback;
+    return fallback;
 }
 
 int Random::uniformInt(int low, int high) {

@@ -1,4 +1,5 @@
 #include "engine/base/Ref.h"
+#include "engine/base/Installed.h"
 
 #include <algorithm>
 
@@ -24,8 +25,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    if (AutoreleasePool* installed = Installed<AutoreleasePool>::get()) return *installed;
+    static AutoreleasePool fallback;
+    return fallback;
 }
 
 void AutoreleasePool::drain() {

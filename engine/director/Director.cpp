@@ -1,4 +1,5 @@
 #include "engine/director/Director.h"
+#include "engine/base/Installed.h"
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
@@ -10,8 +11,9 @@
 namespace gx {
 
 Director* Director::getInstance() {
-    static Director* instance = new Director();
-    return instance;
+    if (Director* installed = Installed<Director>::get()) return installed;
+    static Director* fallback = new Director();
+    return fallback;
 }
 
 namespace {

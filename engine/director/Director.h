@@ -95,6 +95,7 @@ public:
     void reset();
 
 private:
+    friend class EngineServices;
     Director();
     void runQueuedWork();
     void setNextScene();

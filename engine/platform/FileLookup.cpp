@@ -1,4 +1,5 @@
 #include "engine/platform/FileLookup.h"
+#include "engine/base/Installed.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,8 +64,9 @@ int createFolders(const std::string& dir) {
 }  // namespace
 
 FileLookup& FileLookup::getInstance() {
-    static FileLookup instance;
-    return instance;
+    if (FileLookup* installed = Installed<FileLookup>::get()) return *installed;
+    static FileLookup fallback;
+    return fallback;
 }
 
 void FileLookup::setResourceRoot(const std::string& dir) {

@@ -51,6 +51,7 @@ public:
     void reset();
 
 private:
+    friend class EngineServices;
     FileLookup() = default;
 
     std::string _resourceRoot;

@@ -2,6 +2,7 @@
 // send() and shutdown() wake it with curl_multi_wakeup, so a cancel never waits for a time-out.
 // Sections: settings, send/shutdown, the worker loop, finishing a transfer, the delivery gate.
 #include "engine/platform/HttpClient.h"
+#include "engine/base/Installed.h"
 
 #include <curl/curl.h>
 
@@ -44,8 +45,9 @@ struct HttpClient::Worker {
 };
 
 HttpClient& HttpClient::getInstance() {
-    static HttpClient instance;
-    return instance;
+    if (HttpClient* installed = Installed<HttpClient>::get()) return *installed;
+    static HttpClient fallback;
+    return fallback;
 }
 
 HttpClient::HttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }

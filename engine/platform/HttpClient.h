@@ -145,6 +145,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
 private:
+    friend class EngineServices;
     struct Job;
     struct Worker;
 

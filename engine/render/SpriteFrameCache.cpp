@@ -1,4 +1,5 @@
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/base/Installed.h"
 
 #include <cstdio>
 
@@ -11,8 +12,9 @@
 namespace gx {
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
+    if (SpriteFrameCache* installed = Installed<SpriteFrameCache>::get()) return *installed;
+    static SpriteFrameCache fallback;
+    return fallback;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame) {

@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/base/Installed.h"
 
 #include <SDL.h>
 
@@ -13,8 +14,9 @@
 namespace gx {
 
 TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
+    if (TextureCache* installed = Installed<TextureCache>::get()) return *installed;
+    static TextureCache fallback;
+    return fallback;
 }
 
 TextureCache::~TextureCache() { dropPreloads(); }

@@ -18,6 +18,7 @@ namespace gx {
 class TextureCache {
 public:
     static TextureCache& getInstance();
+    ~TextureCache();
 
     // The texture of the file (looked up with FileLookup), decoded on first use and cached by
     // its full path; the cache holds it. A name that is a cached full path is answered without
@@ -42,8 +43,8 @@ public:
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
+    friend class EngineServices;
     TextureCache() = default;
-    ~TextureCache();
     std::string keyFor(const std::string& file) const;
     // The texture cached under exactly this full path, or null.
     Texture* findCached(const std::string& file) const;

@@ -1,7 +1,7 @@
 // NodeServices: what the scene tree needs from the frame loop above it: the scheduler, the
 // action runner, dropping a node's touch listeners when it is cleaned up, and the design size a
-// scene fills. The director implements it and installs itself when it is made; it is never
-// uninstalled. Using a node's scheduling or actions before a director exists is a programming
+// scene fills. The director implements it and installs itself when it is made; the services
+// object that owns a director uninstalls it before destroying it. Using a node's scheduling or actions before a director exists is a programming
 // error (asserted). Engine thread only.
 #pragma once
 

@@ -24,6 +24,7 @@ ALLOWED = {
     "ui": {"base", "platform", "render", "scene", "input", "director", "text"},
     "particles": {"base", "platform", "render", "scene"},
     "layout": {"base", "platform", "render", "scene", "actions", "ui", "particles", "text"},
+    "services": {"base", "platform", "render", "scene", "director", "audio"},
 }
 # Top-level folders and the top-level folders they must never include.
 FORBIDDEN = {"engine": {"game", "host", "desktop"}, "host": {"game"}}

@@ -1,5 +1,5 @@
-// Shared test support: every test starts from a fresh engine (no scene, no view, empty pools,
-// the random source seeded with 1), and helpers to run frames and tap
+// Shared test support: every test starts from a fresh engine (EngineServices::reset: no scene,
+// no view, empty caches, the random source seeded with 1), and helpers to run frames and tap
 // (SceneStart.h starts the scene).
 #pragma once
 
@@ -9,16 +9,32 @@
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/EngineServices.h"
 #include "support/SceneStart.h"
 
 namespace gxtest {
 
-// Puts the engine back to its start state after each test.
+// Puts the test program's engine services back to their start state after each test.
 class ResetEngineAfterEachTest : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { gx::Random::getInstance().seed(1); }
-    void OnTestEnd(const ::testing::TestInfo&) override { gx::Director::getInstance()->reset(); }
+    explicit ResetEngineAfterEachTest(gx::EngineServices& services) : _services(services) { _services.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { _services.reset(); }
+
+private:
+    gx::EngineServices& _services;
 };
+
+// Runs every test on engine services of the test program's own, reset after each test.
+inline int runAllTestsWithFreshEngine() {
+    gx::EngineServices services;
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    auto* reset = new ResetEngineAfterEachTest(services);
+    listeners.Append(reset);
+    const int status = RUN_ALL_TESTS();
+    // The listener list outlives this call; the listener must not outlive the services.
+    delete listeners.Release(reset);
+    return status;
+}
 
 // Runs n frames of 1/60 s.
 inline void runFrames(int n) {

@@ -12,14 +12,10 @@ namespace gxtest {
 
 class StorageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().setWritablePath(dir.path());
-    }
-    void TearDown() override {
-        gx::StoredSettings::destroyInstance();
-        gx::FileLookup::getInstance().reset();
-    }
+    // The settings of the test before were dropped by the engine services' reset after it.
+    void SetUp() override { gx::FileLookup::getInstance().setWritablePath(dir.path()); }
+    // Forgets this folder's settings before the folder itself goes.
+    void TearDown() override { gx::StoredSettings::destroyInstance(); }
 
     TempDir dir;
 };

@@ -5,6 +5,5 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new gxtest::ResetEngineAfterEachTest);
-    return RUN_ALL_TESTS();
+    return gxtest::runAllTestsWithFreshEngine();
 }

@@ -289,6 +289,5 @@ int main(int argc, char** argv) {
                           << wavePath << "\n";
     ::setenv("ALSOFT_CONF", config.c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new gxtest::ResetEngineAfterEachTest);
-    return RUN_ALL_TESTS();
+    return gxtest::runAllTestsWithFreshEngine();
 }
