@@ -73,13 +73,14 @@ std::string makeFolder(const std::string& path) {
 
 // Whether SDL finds a real display. Without one SDL falls back to its offscreen driver, where
 // the game would run invisibly and forever; that driver (or the dummy one) counts only when
-// SDL_VIDEODRIVER asks for it.
+// SDL_VIDEODRIVER asks for it. A real display stays connected for the window.
 bool hasDisplay() {
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return !driver.empty() && driver != "offscreen" && driver != "dummy";
+    const bool real = !driver.empty() && driver != "offscreen" && driver != "dummy";
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ bool AppRunner::start() {
     if (_options.headless)
         gx::Audio::useRecordingBackend();
     else
-        gx::Audio::useOpenAl();
+        gx::Audio::startOpeningOpenAl();  // taken after the first present (runWindowed)
     if (!_options.audioLog.empty() && !gx::Audio::setLogFile(_options.audioLog))
         return refuse(2, "the audio log " + _options.audioLog + " cannot be created");
     if (!_options.frameTimes.empty() && !_frameTimes.open(_options.frameTimes))
@@ -275,6 +276,7 @@ void AppRunner::runWindowed(ScriptPlayer& player) {
     auto* director = gx::Director::getInstance();
     FrameClock clock;
     unsigned frame = 1;
+    bool presented = false;
     while (!isPastLastFrame(frame, player)) {
         // Where vsync paces the presents they wait for the display; where it does not (software
         // rendering, a virtual display, a minimised window) this wait keeps the loop from
@@ -296,6 +298,9 @@ void AppRunner::runWindowed(ScriptPlayer& player) {
             step(player, frame);
         }
         director->setRenderer(_window.get());
+        // The sound device opened on a worker while the window came up and drew its first picture.
+        if (!presented) gx::Audio::finishOpeningOpenAl();
+        presented = true;
     }
 }
 

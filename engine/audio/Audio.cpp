@@ -24,6 +24,8 @@ void watchDevice() {
 
 void install(std::unique_ptr<AudioBackend> backend) {
     AudioSetup& s = state();
+    // A device still opening is waited for and closed: one device at a time.
+    if (s.opening.valid()) s.opening.get();
     Scheduler& scheduler = Director::getInstance()->getScheduler();
     if (s.reopening) scheduler.unscheduleUpdate(&s);
     if (s.backend) s.backend->releaseSounds();
@@ -40,6 +42,20 @@ RecordingBackend& installRecording() {
     return *state().recording;
 }
 
+// Plays on the opened device, or silently with one logged line when it did not open.
+bool adoptOpenAl(std::unique_ptr<OpenAlBackend> backend, const std::string& error, bool followDefault) {
+    if (!backend) {
+        log("audio: %s; sound is silent", error.c_str());
+        installRecording();
+        return false;
+    }
+    if (followDefault)
+        install(std::make_unique<ReopeningBackend>(std::move(backend), std::make_unique<OpenAlDeviceProbe>()));
+    else
+        install(std::move(backend));
+    return true;
+}
+
 }  // namespace
 
 RecordingBackend& Audio::useRecordingBackend() { return installRecording(); }
@@ -49,22 +65,31 @@ bool Audio::useOpenAl(const std::string& deviceName) {
     install(nullptr);
     std::string error;
     std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::open(deviceName, &error);
-    if (!backend) {
-        log("audio: %s; sound is silent", error.c_str());
-        installRecording();
-        return false;
-    }
-    if (deviceName.empty())
-        install(std::make_unique<ReopeningBackend>(std::move(backend), std::make_unique<OpenAlDeviceProbe>()));
-    else
-        install(std::move(backend));
-    return true;
+    return adoptOpenAl(std::move(backend), error, deviceName.empty());
+}
+
+void Audio::startOpeningOpenAl() {
+    install(nullptr);
+    state().opening = std::async(std::launch::async, [] {
+        std::string error;
+        std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::open("", &error);
+        return std::make_pair(std::move(backend), std::move(error));
+    });
+}
+
+bool Audio::finishOpeningOpenAl() {
+    AudioSetup& s = state();
+    if (!s.opening.valid()) return false;
+    auto [backend, error] = s.opening.get();
+    return adoptOpenAl(std::move(backend), error, true);
 }
 
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) { install(std::move(backend)); }
 
 AudioBackend& Audio::backend() {
     AudioSetup& s = state();
+    // A sound before the device opened waits for it, so that it plays there.
+    if (s.opening.valid()) finishOpeningOpenAl();
     if (!s.backend) {
         installRecording();
     } else if (s.backend->isLost()) {

@@ -6,7 +6,8 @@
 // device follows it: the director's scheduler polls it each running frame, and when the device
 // goes away or the default changes, play moves to the default device with its loops (see
 // ReopeningBackend.h). Any other back end whose device is lost falls back, at the next call, to
-// the recording back end with one logged line. Engine thread only.
+// the recording back end with one logged line. Engine thread only; startOpeningOpenAl opens the
+// device on a worker of its own, which the engine thread then waits for once.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,13 @@ public:
     // when it opened. Without a device, the recording back end plays instead and one line is
     // logged.
     static bool useOpenAl(const std::string& deviceName = "");
+    // Starts opening the default OpenAL device on a worker thread and returns at once, so that
+    // the window can come up meanwhile. The device is taken by finishOpeningOpenAl, or by the
+    // first call that needs the back end, which waits for it.
+    static void startOpeningOpenAl();
+    // Waits for the device started above and plays on it (as useOpenAl("") would, failure
+    // included); false when it did not open or nothing was being opened.
+    static bool finishOpeningOpenAl();
     // Plays through the given back end (tests).
     static void useBackend(std::unique_ptr<AudioBackend> backend);
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/audio/ReopeningBackend.h"
 #include "engine/audio/SoundDecoder.h"
@@ -28,6 +30,8 @@ struct AudioSetup {
     std::string logPath;
     // Null for paths that failed: they are not decoded, nor reported, again.
     std::map<std::string, std::shared_ptr<const SoundData>> sounds;
+    // The default device being opened on a worker (startOpeningOpenAl), with why it failed.
+    std::future<std::pair<std::unique_ptr<OpenAlBackend>, std::string>> opening;
 };
 
 }  // namespace gx

@@ -266,6 +266,31 @@ TEST_F(OpenAlWaveTest, ALoopPlaysOnAtItsPitchPanAndGainOnceAFailedDeviceIsOpened
     EXPECT_GT(rms(out.right, spans[0]), 4 * rms(out.left, spans[0])) << "still hard right";
 }
 
+TEST_F(OpenAlWaveTest, AnEffectPlayedWhileTheDeviceOpensPlaysOnIt) {
+    gx::Audio::startOpeningOpenAl();
+    const int id = gx::EffectPlayer::getInstance()->playEffect("sfx/sounds_pay_coin.mp3");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(gx::Audio::recording(), nullptr) << "the effect went to the device, not to silence";
+    EXPECT_FALSE(gx::Audio::finishOpeningOpenAl()) << "the device was taken by the effect";
+    sleepMs(400);
+    gx::Audio::shutdown();
+    const Stereo out = readOutput();
+    ASSERT_GT(out.rate, 0) << "no wave output in " << wavePath;
+    EXPECT_EQ(soundingSpans(out).size(), 1u);
+}
+
+TEST_F(OpenAlWaveTest, TheDeviceOpenedAheadIsTakenOnce) {
+    gx::Audio::startOpeningOpenAl();
+    EXPECT_TRUE(gx::Audio::finishOpeningOpenAl());
+    EXPECT_FALSE(gx::Audio::finishOpeningOpenAl());
+    EXPECT_EQ(gx::Audio::recording(), nullptr);
+    // Another choice while the device is still opening closes it: one device at a time.
+    gx::Audio::startOpeningOpenAl();
+    gx::Audio::useRecordingBackend();
+    EXPECT_FALSE(gx::Audio::finishOpeningOpenAl());
+    EXPECT_NE(gx::Audio::recording(), nullptr);
+}
+
 TEST_F(OpenAlWaveTest, ADeviceThatDoesNotOpenLeavesTheRecordingBackEndWithOneLine) {
     gx::LogCapture log;
     EXPECT_FALSE(gx::Audio::useOpenAl("no such device"));
