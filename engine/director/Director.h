@@ -27,7 +27,7 @@ class Scene;
 // logged line when no renderer is set.
 bool captureScreen(const std::string& path);
 
-class Director : public NodeServices {
+class Director final : public NodeServices {
 public:
     // The process's director, created on first use and never destroyed.
     static Director* getInstance();
