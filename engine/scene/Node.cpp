@@ -29,8 +29,11 @@ Node::Node() = default;
 Node* Node::create() { return gx::create<Node>(); }
 
 Node::~Node() {
-    scheduler().unscheduleAllForTarget(this);
-    NodeServices::get().removeEventListenersForTarget(this);
+    // Without services nothing can have been scheduled or listened for this node: both need them.
+    if (NodeServices* services = NodeServices::find()) {
+        services->getScheduler().unscheduleAllForTarget(this);
+        services->removeEventListenersForTarget(this);
+    }
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();

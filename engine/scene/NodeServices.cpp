@@ -18,6 +18,8 @@ NodeServices& NodeServices::get() {
     return *installed;
 }
 
+NodeServices* NodeServices::find() { return installed; }
+
 void NodeServices::install(NodeServices* services) { installed = services; }
 
 }  // namespace gx

@@ -17,6 +17,8 @@ class NodeServices {
 public:
     // The installed services.
     static NodeServices& get();
+    // The installed services, or null while none is (a program that never made a director).
+    static NodeServices* find();
     static void install(NodeServices* services);
 
     virtual Scheduler& getScheduler() = 0;
