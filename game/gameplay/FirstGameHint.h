@@ -26,6 +26,7 @@ public:
     // it says: the next game shows it again) and clears `hint`; nothing for a null hint.
     static void withdraw(gx::RefPtr<FirstGameHint>& hint);
 
+    using gx::Node::init;
     bool init(const char* doneKey, const std::string& text);
 
 private:
