@@ -31,8 +31,9 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--frames") o.frames = std::atoi(argv[i + 1]);
-        else if (flag == "--frame" && parseSize(argv[i + 1], o.frameW, o.frameH)) continue;
-        else if (flag == "--window" && parseSize(argv[i + 1], o.windowW, o.windowH)) continue;
+        else if ((flag == "--frame" && parseSize(argv[i + 1], o.frameW, o.frameH)) ||
+                 (flag == "--window" && parseSize(argv[i + 1], o.windowW, o.windowH)))
+            continue;
         else if (flag == "--frame-times") o.frameTimes = argv[i + 1];
         else return false;
     }
@@ -41,10 +42,11 @@ bool parse(int argc, char** argv, Options& o) {
 
 SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, bool disc) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    const float halfW = static_cast<float>(w) / 2.f, halfH = static_cast<float>(h) / 2.f;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float dx = x - w / 2.f, dy = y - h / 2.f;
-            const bool inside = !disc || dx * dx + dy * dy < (w / 2.f) * (w / 2.f);
+            const float dx = static_cast<float>(x) - halfW, dy = static_cast<float>(y) - halfH;
+            const bool inside = !disc || dx * dx + dy * dy < halfW * halfW;
             const uint32_t r = static_cast<uint32_t>(x * 255 / w), g = static_cast<uint32_t>(y * 255 / h);
             pixels[static_cast<size_t>(y) * w + x] = (inside ? 0xFFu << 24 : 0u) | (128u << 16) | (g << 8) | r;
         }
@@ -103,9 +105,11 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        const float scale = std::min(static_cast<float>(w) / o.frameW, static_cast<float>(h) / o.frameH);
-        const SDL_Rect fit{static_cast<int>((w - o.frameW * scale) / 2), static_cast<int>((h - o.frameH * scale) / 2),
-                           static_cast<int>(o.frameW * scale), static_cast<int>(o.frameH * scale)};
+        const float outW = static_cast<float>(w), outH = static_cast<float>(h);
+        const float frameW = static_cast<float>(o.frameW), frameH = static_cast<float>(o.frameH);
+        const float scale = std::min(outW / frameW, outH / frameH);
+        const SDL_Rect fit{static_cast<int>((outW - frameW * scale) / 2), static_cast<int>((outH - frameH * scale) / 2),
+                           static_cast<int>(frameW * scale), static_cast<int>(frameH * scale)};
         SDL_RenderCopy(renderer, target, nullptr, &fit);
         SDL_RenderPresent(renderer);
         std::this_thread::sleep_until(start + interval);

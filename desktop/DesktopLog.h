@@ -22,7 +22,7 @@
 
 class DesktopLog {
 public:
-    static constexpr size_t kDefaultMaxFileBytes = 1024 * 1024;
+    static constexpr size_t kDefaultMaxFileBytes = size_t{1024} * 1024;
 
     // Installs the sink, with the log file in `folder` (ending in "/").
     DesktopLog(const std::string& folder, bool verbose, size_t maxFileBytes = kDefaultMaxFileBytes);

@@ -75,7 +75,7 @@ std::optional<gx::Point> freeSpinCentre() {
     return std::nullopt;
 }
 
-float stickFraction(Sint16 value) { return std::clamp(value / 32767.f, -1.f, 1.f); }
+float stickFraction(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.f, -1.f, 1.f); }
 
 }  // namespace
 

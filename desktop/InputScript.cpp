@@ -94,7 +94,7 @@ std::string parseCommand(const std::vector<std::string>& words, ScriptCommand& c
     c.kind = verb->kind;
     const std::string usage = std::string(verb->name) + (verb->count ? " " : "") + verb->arguments;
     const size_t given = words.size() - 2;
-    if (given < static_cast<size_t>(verb->count) || given > static_cast<size_t>(verb->count + verb->optional))
+    if (given < static_cast<size_t>(verb->count) || given > static_cast<size_t>(verb->count) + static_cast<size_t>(verb->optional))
         return "usage: FRAME " + usage;
     switch (c.kind) {
         case ScriptCommand::Kind::Tap:

@@ -125,12 +125,12 @@ void KeyActions::back() {
 
 void KeyActions::pause() {
     gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    if (!topDialogIn(scene).first) pressButton(ScriptPlayer::findVisibleNode(scene, "pause_btn"));
+    if (topDialogIn(scene).first == nullptr) pressButton(ScriptPlayer::findVisibleNode(scene, "pause_btn"));
 }
 
 void KeyActions::tapColorMatch() {
     gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    if (!scene || topDialogIn(scene).first) return;
+    if (scene == nullptr || topDialogIn(scene).first != nullptr) return;
     for (gx::Node* child : scene->getChildren()) {
         if (!dynamic_cast<WorldGame*>(child) || !child->isVisible()) continue;
         // The middle of the visible area: the play field, clear of the HUD's buttons at the top.

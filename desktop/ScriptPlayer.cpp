@@ -44,7 +44,7 @@ bool ScriptPlayer::takesScreenshotAt(unsigned frame) const {
 }
 
 bool ScriptPlayer::isFinished() const {
-    return _nextInput == _commands.size() && _nextOutput == _commands.size() && _steps.empty() && !_wait;
+    return _nextInput == _commands.size() && _nextOutput == _commands.size() && _steps.empty() && _wait == nullptr;
 }
 
 std::optional<unsigned> ScriptPlayer::frameOf(const ScriptCommand& c) const {

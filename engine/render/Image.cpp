@@ -90,7 +90,7 @@ bool statedSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& hei
 std::vector<uint8_t> toRgba(SDL_Surface* decoded) {
     const int w = decoded->w, h = decoded->h;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    const bool direct = !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && !SDL_HasColorKey(decoded);
+    const bool direct = !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && SDL_HasColorKey(decoded) == SDL_FALSE;
     if (direct && SDL_LockSurface(decoded) == 0) {
         const int result = SDL_ConvertPixels(w, h, decoded->format->format, decoded->pixels, decoded->pitch,
                                              SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);

@@ -245,7 +245,7 @@ SDL_Texture* SdlRenderTarget::uploadedHandle(Texture* texture) {
 bool SdlRenderTarget::uploadAhead(Texture* texture, size_t& byteBudget) {
     if (!isReady() || !texture) return true;
     Upload* upload = prepareUpload(texture);
-    return !upload || sendRows(*upload, byteBudget);
+    return upload == nullptr || sendRows(*upload, byteBudget);
 }
 
 void SdlRenderTarget::applyClip(const Rect* worldRect) {

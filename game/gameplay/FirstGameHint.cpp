@@ -16,7 +16,7 @@ constexpr float kPulseSeconds = 0.6f;
 
 FirstGameHint* FirstGameHint::showUnlessDone(gx::Node* parent, const char* doneKey, const std::string& text,
                                              gx::Point position, int z) {
-    if (!parent || Kit::loadBool(doneKey, false)) return nullptr;
+    if (parent == nullptr || Kit::loadBool(doneKey, false)) return nullptr;
     FirstGameHint* hint = gx::create<FirstGameHint>(doneKey, text);
     if (!hint) return nullptr;
     hint->setPosition(position);

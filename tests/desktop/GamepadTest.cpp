@@ -119,7 +119,7 @@ TEST_F(GamepadTest, ColorMatchAReversesStartPausesTheDpadAndAPressTheFocusedButt
     gxtest::runFrames(1);
     gx::Node* spinner = nullptr;
     for (gx::Node* child : childOfKind<WorldGame>(scene)->getChildren())
-        if (child->getChildByName("color1")) spinner = child;
+        if (child->getChildByName("color1") != nullptr) spinner = child;
     ASSERT_NE(spinner, nullptr);
     const float turn = turnOfNextFrame(spinner);
     ASSERT_NE(turn, 0.f);
@@ -180,7 +180,7 @@ TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {
     // The middle of the frame's bottom bar under Resume (its box starts 575 units up; the frame
     // is 720 x 1280, one unit a pixel, y down).
     const gx::Point underResume(360, 1280 - (575 - FocusFrame::kMargin - FocusFrame::kThickness / 2));
-    const gx::Color4 unfocused = gxtest::pixelAt(renderer, underResume.x, underResume.y);
+    const gx::Color4 unfocused = gxtest::pixelAt(renderer, static_cast<int>(underResume.x), static_cast<int>(underResume.y));
     EXPECT_FALSE(gxtest::colorNear(unfocused, FocusFrame::kColor, 20));
 
     plug();
@@ -234,7 +234,7 @@ TEST_F(GamepadTest, CirclingTheStickSpinsTheFreeSpinSpinnerAsTheSameSwipeWould) 
         WorldGame1* layer = freeSpinLayer();
         ASSERT_NE(layer, nullptr);
         for (int i = 0; i <= kSteps; ++i) {
-            tilt(kOffLine + step * i, 1);
+            tilt(kOffLine + step * static_cast<float>(i), 1);
             ASSERT_TRUE(touch.isDown());
             gxtest::runFrames(1);
         }
@@ -250,7 +250,7 @@ TEST_F(GamepadTest, CirclingTheStickSpinsTheFreeSpinSpinnerAsTheSameSwipeWould) 
         const gx::Point centre = spinnerCentre(layer);
         gx::Point at;
         for (int i = 0; i <= kSteps; ++i) {
-            const float radians = (kOffLine + step * i) * 3.14159265f / 180;
+            const float radians = (kOffLine + step * static_cast<float>(i)) * 3.14159265f / 180;
             at = centre + gx::Point(std::cos(radians), -std::sin(radians)) * GamepadInput::kStickRadius;
             if (i == 0)
                 touch.began(TouchInput::worldToFrame(at));

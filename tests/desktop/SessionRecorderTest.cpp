@@ -108,7 +108,7 @@ TEST_F(SessionRecorderTest, TheRecordReplaysWhatReachedTheGameExactly) {
     touch.began({101.37f, 877.01f});
     for (int i = 1; i <= 40; ++i) {
         at(3 + i);
-        touch.moved({101.37f + i * 13.331f, 877.01f + i * 7.077f});
+        touch.moved({101.37f + static_cast<float>(i) * 13.331f, 877.01f + static_cast<float>(i) * 7.077f});
     }
     at(44);
     touch.ended({640.7f, 1160.3f});
@@ -149,14 +149,14 @@ TEST_F(SessionRecorderTest, TheRecordReplaysWhatReachedTheGameExactly) {
 TEST_F(SessionRecorderTest, AReplayablePointIsNearAndComesBackThroughTheFramesPixelsUnchanged) {
     int moved = 0;
     for (int i = 0; i < 2000; ++i) {
-        const gx::Point touched = TouchInput::frameToWorld({i * 0.7371f, 2047.f - i * 1.0173f});
+        const gx::Point touched = TouchInput::frameToWorld({static_cast<float>(i) * 0.7371f, 2047.f - static_cast<float>(i) * 1.0173f});
         const gx::Point kept = SessionRecorder::replayablePoint(touched);
         const gx::Point back = TouchInput::frameToWorld(TouchInput::worldToFrame(kept));
         ASSERT_EQ(back.x, kept.x) << i;
         ASSERT_EQ(back.y, kept.y) << i;
         ASSERT_NEAR(kept.x, touched.x, 1e-3) << i;
         ASSERT_NEAR(kept.y, touched.y, 1e-3) << i;
-        moved += kept != touched;
+        if (kept != touched) ++moved;
     }
     // Some of these points do not come back as themselves: the case the search is for.
     EXPECT_GT(moved, 0);

@@ -197,7 +197,7 @@ bool VirtualDisplay::key(unsigned long window, const std::string& name) {
     unsigned int buttons = 0;
     const int midX = static_cast<int>(g.getMidX()), midY = static_cast<int>(g.getMidY());
     const bool there = XQueryPointer(_display, DefaultRootWindow(_display), &root, &child, &x, &y, &windowX, &windowY,
-                                     &buttons) && x == midX && y == midY;
+                                     &buttons) != 0 && x == midX && y == midY;
     return xdotool((there ? "" : "mousemove --sync " + std::to_string(midX) + " " + std::to_string(midY) + " ") +
                    "key " + name);
 }

@@ -16,7 +16,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/Image.h"
 
-typedef struct _XDisplay Display;
+// Xlib's own declaration of its display type, so that this header need not include Xlib.
+typedef struct _XDisplay Display;  // NOLINT(bugprone-reserved-identifier): the name is Xlib's
 
 namespace desktoptest {
 

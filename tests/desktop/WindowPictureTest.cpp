@@ -40,8 +40,8 @@ Comparison compare(const gx::Image& window, const gx::Image& frame, const gx::Re
     for (int y = 0; y < window.getHeight(); ++y)
         for (int x = 0; x < window.getWidth(); ++x) {
             const uint8_t* w = pixelAt(window, x, y);
-            const float fx = (x + 0.5f - content.origin.x) / content.size.width;
-            const float fy = (y + 0.5f - content.origin.y) / content.size.height;
+            const float fx = (static_cast<float>(x) + 0.5f - content.origin.x) / content.size.width;
+            const float fy = (static_cast<float>(y) + 0.5f - content.origin.y) / content.size.height;
             // A pixel's width of margin at the edges, where scaling blends frame and bar.
             const float mx = 1.5f / content.size.width, my = 1.5f / content.size.height;
             if (fx < -mx || fx > 1 + mx || fy < -my || fy > 1 + my) {
@@ -49,12 +49,12 @@ Comparison compare(const gx::Image& window, const gx::Image& frame, const gx::Re
                 continue;
             }
             if (fx < mx || fx > 1 - mx || fy < my || fy > 1 - my) continue;
-            const uint8_t* f = pixelAt(frame, std::min(frame.getWidth() - 1, int(fx * frame.getWidth())),
-                                       std::min(frame.getHeight() - 1, int(fy * frame.getHeight())));
+            const uint8_t* f = pixelAt(frame, std::min(frame.getWidth() - 1, int(fx * static_cast<float>(frame.getWidth()))),
+                                       std::min(frame.getHeight() - 1, int(fy * static_cast<float>(frame.getHeight()))));
             for (int c = 0; c < 3; ++c) total += std::abs(int(w[c]) - int(f[c]));
             samples += 3;
         }
-    result.meanDifference = samples ? total / samples : 255;
+    result.meanDifference = samples ? total / static_cast<double>(samples) : 255;
     return result;
 }
 

@@ -72,7 +72,7 @@ rapidjson::Document withoutAdditions(rapidjson::Document dump) {
 }
 
 int countNodes(const rapidjson::Value& node, const char* name) {
-    int n = node.IsObject() && node.HasMember("name") && std::string(node["name"].GetString()) == name;
+    int n = node.IsObject() && node.HasMember("name") && std::string(node["name"].GetString()) == name ? 1 : 0;
     if (node.IsObject() && node.HasMember("children"))
         for (const auto& child : node["children"].GetArray()) n += countNodes(child, name);
     return n;

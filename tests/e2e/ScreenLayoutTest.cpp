@@ -216,7 +216,7 @@ TEST_P(ScreenLayout, ButtonsAndTextsStayOnScreenAndClearOfTheBanner) {
         ASSERT_TRUE(dump.IsObject() && dump["scene"].IsObject()) << screen.name;
         ScreenCheck check(dump["scene"], visible);
         bannerSeen = bannerSeen || check.bannerShown();
-        stripSeen = stripSeen || findDumpNode(dump["scene"], "moregame_listview_default");
+        stripSeen = stripSeen || findDumpNode(dump["scene"], "moregame_listview_default") != nullptr;
         for (const std::string& fault : check.faults()) ADD_FAILURE() << frame << ", " << screen.name << ": " << fault;
     }
     // The checks had something to check: the banner and the promoted games did show.

@@ -113,7 +113,7 @@ TEST_F(StoreTiles, LockedSpinnersWithDifferentArmCountsShowDifferentSilhouettes)
                 const Rgb pb = pixelAt(shot, boxB.x + dx, boxB.y + dy);
                 int step = 0;
                 for (int c = 0; c < 3; ++c) step = std::max(step, std::abs(pa[c] - pb[c]));
-                differing += step > 32;
+                if (step > 32) ++differing;
             }
         EXPECT_GT(differing, boxA.w * boxA.h / 20) << "the locks look alike";
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -178,9 +179,8 @@ void declareOptions(CLI::App& app, Options& o) {
         "1 rendering or writing failed.");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Parses the command line and renders; the exit status.
+int preview(int argc, char** argv) {
     Options o;
     CLI::App app("Renders a layout offscreen into a PNG.", "gyrolume-preview");
     declareOptions(app, o);
@@ -195,4 +195,17 @@ int main(int argc, char** argv) {
     const int status = run(o);
     gx::Director::getInstance()->reset();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // An exception that escapes (out of memory, a file system error) ends the run as a failure
+    // with its message rather than as an abort.
+    try {
+        return preview(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gyrolume-preview: %s\n", error.what());
+        return 1;
+    }
 }

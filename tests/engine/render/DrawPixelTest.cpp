@@ -482,7 +482,7 @@ TEST_P(DrawPixelTest, UploadsAheadSpreadOverCallsAndFollowAChangedPicture) {
     EXPECT_TRUE(texture->hasPixelsInMemory());
 
     gx::Image green;
-    ASSERT_TRUE(green.initWithRGBA(std::vector<uint8_t>(40 * 300 * 4, 255), 40, 300));
+    ASSERT_TRUE(green.initWithRGBA(std::vector<uint8_t>(size_t{40} * 300 * 4, 255), 40, 300));
     for (size_t i = 0; i < green.getPixels().size(); i += 4) green.getPixels()[i] = green.getPixels()[i + 2] = 0;
     ASSERT_TRUE(texture->updateWithImage(std::move(green)));
     EXPECT_EQ(callsToFinish(), 5);

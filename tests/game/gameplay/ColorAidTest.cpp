@@ -29,7 +29,7 @@ protected:
     // The layer's child that holds the arm "color1" (the spinner), or the ball ("img").
     gx::Node* childHolding(const char* name) const {
         for (gx::Node* child : layer->getChildren())
-            if (child->getChildByName(name)) return child;
+            if (child->getChildByName(name) != nullptr) return child;
         return nullptr;
     }
 

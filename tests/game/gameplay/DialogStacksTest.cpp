@@ -47,7 +47,7 @@ bool buyInStore(int price) {
     if (!scroll) return false;
     for (gx::Node* tile : scroll->getChildren()) {
         auto* label = findChild<gx::TextBMFont>(tile, "coin");
-        if (label && label->getString() == std::to_string(price)) {
+        if (label != nullptr && label->getString() == std::to_string(price)) {
             gxtest::tapCentre(tile);
             return true;
         }

@@ -25,7 +25,7 @@ protected:
     gx::Node* hint() const { return layer->getChildByName(FirstGameHint::kNodeName); }
     gx::Node* spinner() const {
         for (gx::Node* child : layer->getChildren())
-            if (child->getChildByName("color1")) return child;
+            if (child->getChildByName("color1") != nullptr) return child;
         return nullptr;
     }
 
