@@ -18,7 +18,7 @@ class Node;
 
 class Factory : public gx::Ref {
 public:
-    // The one cache object, created on first use and never destroyed.
+    // The one cache object, created on first use; GameServices destroys it with its cache.
     static Factory* getInstance();
 
     // A new, unparented (autoreleased) tree of the layout, or null when nothing could be built.
@@ -33,7 +33,9 @@ public:
     virtual bool addDataCSB(const std::string& name);
 
 private:
+    friend class GameServices;
     Factory() = default;
+    static void destroyInstance();
 
     static Factory* m_sIntance;
     // Layout file name, exactly as the caller passed it, to the file's bytes.

@@ -74,7 +74,6 @@ protected:
         NDKHelper::reset();
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&java);
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         TukReruRoveru::getInstance()->handleAppData("{}");
@@ -84,8 +83,6 @@ protected:
     void TearDown() override {
         TukReruRoveru::getInstance()->handleAppData("{}");
         LayerStore::_xmlData.clear();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         gx::JniHelper::resetForTests();
         NDKHelper::reset();

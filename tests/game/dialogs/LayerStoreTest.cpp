@@ -36,7 +36,6 @@ protected:
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         gx::FileLookup::getInstance().setSearchPaths({catalogueDir.path()});
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         gxtest::startScene();
@@ -44,8 +43,6 @@ protected:
     }
     void TearDown() override {
         LayerStore::_xmlData.clear();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         StorageTest::TearDown();
     }

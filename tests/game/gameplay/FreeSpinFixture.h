@@ -63,7 +63,6 @@ protected:
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&java);
         NDKHelper::reset();
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         gxtest::startScene({720, 1280});
         LayerStore::load();
@@ -72,8 +71,6 @@ protected:
     }
     void TearDown() override {
         gx::Director::getInstance()->reset();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         NDKHelper::reset();
         gx::JniHelper::resetForTests();

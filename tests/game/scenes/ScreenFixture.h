@@ -27,7 +27,6 @@ protected:
         HostTest::SetUp();
         gx::StoredSettings::destroyInstance();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         TukAdsManager* ads = TukAdsManager::getInstance();
@@ -39,8 +38,6 @@ protected:
         received.clear();
     }
     void TearDown() override {
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         gx::SpriteFrameCache::getInstance().removeSpriteFrames();
         gx::TextureCache::getInstance().removeAllTextures();
