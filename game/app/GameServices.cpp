@@ -2,12 +2,18 @@
 
 #include <cassert>
 
+#include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
 #include "bridge/TukUtils.h"
+#include "dialogs/LayerGameOver.h"
+#include "dialogs/LayerStore.h"
+#include "dialogs/LayerWatchVideo.h"
 #include "foundation/Factory.h"
 #include "foundation/PlayerProgress.h"
 #include "foundation/SaveXml.h"
 #include "foundation/Sound.h"
+#include "gameplay/WorldGame1.h"
+#include "scenes/LayerWelcome.h"
 #include "services/FacebookAgent.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
@@ -25,6 +31,8 @@ GameServices::~GameServices() {
 }
 
 void GameServices::reset() {
+    // The bridge registrations call back into the objects that go.
+    NDKHelper::reset();
     TukGame::destroyInstance();
     TukReruRoveru::destroyInstance();
     TukAdsManager::destroyInstance();
@@ -36,4 +44,13 @@ void GameServices::reset() {
     Sound::destroyInstance();
     Factory::destroyInstance();
     SaveXml::destroyInstance();
+    resetClassWideState();
+}
+
+void GameServices::resetClassWideState() {
+    LayerStore::_xmlData.clear();
+    LayerGameOver::goCount = 0;
+    LayerWatchVideo::isWatchVideo = false;
+    WorldGame1::spinSoundTimer = 0;
+    LayerWelcome::elapsedTime = 0;
 }

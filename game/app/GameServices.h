@@ -1,13 +1,15 @@
 // GameServices: the owner of the game's process-wide objects, made next to the EngineServices
 // by the application (desktop/main.cpp, the test entry). Each object is still made by the first
 // call of its getInstance()/share(), so that what its making sends or logs happens at the moment
-// the game first needs it, as on a launch; from then on it belongs to this object. Destroyed in
-// one fixed order, the users before what they use: remote configuration, cross-promotion, ads,
-// leaderboards, social sign-in, bridge utilities, platform queries, player progress, sound,
-// layout cache, key-value store. Must be destroyed before the EngineServices, whose services the
-// game objects reach while going. reset() runs the same teardown, so that the next use starts a
-// new launch. At most one lives at a time; programs that own none (fuzz targets, benchmarks)
-// keep the objects to the end of the process. Engine thread only.
+// the game first needs it, as on a launch; from then on it belongs to this object. Teardown, in
+// one fixed order: the bridge registrations first (they call back into the objects), then the
+// users before what they use: remote configuration, cross-promotion, ads, leaderboards, social
+// sign-in, bridge utilities, platform queries, player progress, sound, layout cache, key-value
+// store; last the class-wide state (spinner catalogue, dialog counter and flag, timers) goes
+// back to what a process starts with. Must be destroyed before the EngineServices, whose
+// services the game objects reach while going. reset() runs the same teardown, so that the next
+// use starts a new launch. At most one lives at a time; programs that own none (fuzz targets,
+// benchmarks) keep the objects to the end of the process. Engine thread only.
 #pragma once
 
 class GameServices {
@@ -26,5 +28,8 @@ public:
     static GameServices* current() { return s_current; }
 
 private:
+    // The class-wide values, as at the start of a process.
+    static void resetClassWideState();
+
     static inline GameServices* s_current = nullptr;
 };

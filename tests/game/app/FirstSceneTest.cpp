@@ -22,7 +22,6 @@ protected:
         gxtest::startScene({720, 960});
     }
     void TearDown() override {
-        LayerStore::_xmlData.clear();
         gx::Audio::shutdown();
         StorageTest::TearDown();
     }
@@ -32,14 +31,13 @@ TEST_F(FirstSceneTest, EveryPlayableSceneLoadsTheSoundTableAndTheCatalogueBefore
     for (const char* name : {"menu", "colormatch", "freespin"}) {
         SCOPED_TRACE(name);
         gxtest::relaunchGame();
-        LayerStore::_xmlData.clear();
         const AppDelegate::SceneFactory factory = FirstScene::factoryFor(name);
         ASSERT_TRUE(factory);
         EXPECT_TRUE(FirstScene::isKnown(name));
         gx::RefPtr<gx::Scene> scene = factory();
         EXPECT_NE(scene, nullptr);
         EXPECT_EQ(Sound::soundTable().at("button_click"), "sfx/button_click.mp3");
-        EXPECT_FALSE(LayerStore::_xmlData.empty());
+        EXPECT_FALSE(LayerStore::catalogue().empty());
     }
 }
 

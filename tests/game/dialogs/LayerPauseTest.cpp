@@ -71,7 +71,6 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        NDKHelper::reset();
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&java);
         recording = &gx::Audio::useRecordingBackend();
@@ -82,10 +81,8 @@ protected:
     }
     void TearDown() override {
         TukReruRoveru::getInstance()->handleAppData("{}");
-        LayerStore::_xmlData.clear();
         gx::Audio::shutdown();
         gx::JniHelper::resetForTests();
-        NDKHelper::reset();
         StorageTest::TearDown();
     }
 

@@ -65,12 +65,9 @@ protected:
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         LayerStore::load();
-        LayerWatchVideo::isWatchVideo = false;
     }
     void TearDown() override {
         gx::Director::getInstance()->reset();
-        LayerStore::_xmlData.clear();
-        LayerWatchVideo::isWatchVideo = false;
         gx::Audio::shutdown();
         gx::JniHelper::resetForTests();
         StorageTest::TearDown();

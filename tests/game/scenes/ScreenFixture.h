@@ -33,8 +33,6 @@ protected:
         ads->setAdmobEnable(true);
         ads->setAdsNetworkIdSent(true);
         configure(-1, false);
-        LayerGameOver::goCount = 0;
-        LayerWatchVideo::isWatchVideo = false;
         received.clear();
     }
     void TearDown() override {
