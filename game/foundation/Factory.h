@@ -2,7 +2,8 @@
 // one process-wide map, and builds a fresh node tree from them on every request, with the
 // layout's timeline already running on the root under a random tag that the root shares. The
 // cache only grows: no eviction, no reload, and a name whose file could not be read keeps its
-// empty entry (the file is not read again during the run). Engine thread only.
+// empty entry (the file is not read again during the run). GameServices drops the cache with
+// the object. Engine thread only.
 #pragma once
 
 #include <cstdint>

@@ -10,12 +10,14 @@
 
 namespace gxtest {
 
-// Runs every test on engine and game services of the test program's own; after each test the
-// game's objects go first, as they reach the engine's while going.
+// Runs every test on engine and game services of the test program's own. After each test the
+// scenes go first, as their nodes use the game's objects while going (and would make them
+// again); then the game's objects, as they reach the engine's; then the engine's.
 inline int runAllTestsWithFreshGame() {
     gx::EngineServices engine;
     GameServices game;
     return runAllTestsResetting([&engine, &game] {
+        gx::Director::getInstance()->reset();
         game.reset();
         engine.reset();
     });
