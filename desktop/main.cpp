@@ -8,6 +8,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/ResourceFolder.h"
 #include "app/FirstScene.h"
+#include "app/GameServices.h"
 #include "desktop/InputScript.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/services/EngineServices.h"
@@ -48,8 +49,10 @@ int main(int argc, char** argv) {
         if (!gx::readWholeFile(options.inputFile, text)) return refuse("cannot read the input script " + options.inputFile);
         if (!InputScript::parse(text, script, error)) return refuse(options.inputFile + ": " + error);
     }
-    // The engine's services outlive the run and are torn down, in their fixed order, after it.
+    // The engine's and the game's services outlive the run and are torn down, in their fixed
+    // order, after it: the game's first, as they reach the engine's while going.
     gx::EngineServices services;
+    GameServices game;
     AppRunner runner(options, std::move(script), std::move(firstScene));
     return runner.run();
 }

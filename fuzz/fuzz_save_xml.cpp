@@ -6,7 +6,13 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "app/GameServices.h"
 #include "foundation/SaveXml.h"
+
+namespace {
+// Resets the store between inputs, so that each input is read from its file.
+GameServices services;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gxfuzz::useWorkDirForFiles();
@@ -15,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gxfuzz::InputScope scope;
-    SaveXml::destroyInstance();
+    services.reset();
     gxfuzz::writeWorkFile("com_va_raz.xml", gxfuzz::textOf(data, size));
     SaveXml* store = SaveXml::getInstance();
     if (!store) return 0;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sound* sound = Sound::share();
     sound->PreloadSound("sound.json");
     std::vector<std::string> names;
-    for (const auto& entry : Sound::_datSound) names.push_back(entry.first);
+    for (const auto& entry : Sound::soundTable()) names.push_back(entry.first);
     for (const std::string& name : names) sound->PlaySoundEffect_SimpleAudio(name, false, 1.f, 0.f, 1.f);
     sound->stopAllSoundEffect();
     gx::Audio::recording()->clear();

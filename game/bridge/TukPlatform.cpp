@@ -30,6 +30,11 @@ TukPlatform* TukPlatform::getInstance() {
     return m_sIntance;
 }
 
+void TukPlatform::destroyInstance() {
+    delete m_sIntance;
+    m_sIntance = nullptr;
+}
+
 bool TukPlatform::isAppInstalled(const std::string& packageName) {
     return callBool(kUtilsClass, "isAppInstalled", "(Ljava/lang/String;)Z", {packageName});
 }

@@ -8,7 +8,8 @@
 
 class TukPlatform {
 public:
-    // The singleton, created on first use (which seeds rand with the time) and never destroyed.
+    // The singleton, created on first use (which seeds rand with the time); destroyed by
+    // GameServices.
     static TukPlatform* getInstance();
     virtual ~TukPlatform() = default;
 
@@ -31,6 +32,8 @@ public:
     static constexpr const char* kNotificationClass = "com/tukgame/lib/TukNotification";
 
 private:
+    friend class GameServices;
     TukPlatform();
+    static void destroyInstance();
     static TukPlatform* m_sIntance;
 };

@@ -59,6 +59,11 @@ TukUtils* TukUtils::getInstance() {
     return m_sIntance;
 }
 
+void TukUtils::destroyInstance() {
+    delete m_sIntance;
+    m_sIntance = nullptr;
+}
+
 void TukUtils::alert(const std::string& title, const std::string& message) {
     sendMessageWithParams("alert", titled(title, message));
 }

@@ -10,7 +10,8 @@
 
 class TukUtils {
 public:
-    // The singleton, created on first use (which seeds rand with the time) and never destroyed.
+    // The singleton, created on first use (which seeds rand with the time); destroyed by
+    // GameServices.
     static TukUtils* getInstance();
     virtual ~TukUtils() = default;
 
@@ -55,7 +56,9 @@ public:
     static std::string base64_decompress_string(const std::string& text);
 
 private:
+    friend class GameServices;
     TukUtils();
+    static void destroyInstance();
     static TukUtils* m_sIntance;
 
     std::string shareText;  // the text shared once the screenshot is saved

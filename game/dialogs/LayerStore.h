@@ -35,7 +35,7 @@ public:
     using Catalogue = std::map<std::string, ItemData>;
 
     // Spinner name -> its attributes, in name order; empty until load().
-    static Catalogue _xmlData;
+    static const Catalogue& catalogue() { return _xmlData; }
 
     // Reads the catalogue afresh (a missing or malformed file leaves it empty, with one logged
     // line) and grants the first default spinner in name order when it is not owned yet:
@@ -69,6 +69,9 @@ protected:
     GX_PROPERTY(gx::TextBMFont*, coinLabel, CoinLabel)
 
 private:
+    friend class GameServices;
+    static Catalogue _xmlData;
+
     // Makes one tile of the spinner from the template and adds it to the scroll view.
     gx::Widget* addTile(const std::string& name, const ItemData& data, const std::string& selected);
     // Shows the selection mark on `tile` alone.

@@ -13,6 +13,12 @@ Factory* Factory::getInstance() {
     return m_sIntance;
 }
 
+void Factory::destroyInstance() {
+    if (m_sIntance) m_sIntance->release();
+    m_sIntance = nullptr;
+    _dataCSB.clear();
+}
+
 gx::Node* Factory::getNodeCSB(const std::string& name) {
     const std::vector<uint8_t> bytes = getDataCSB(name);
     // A name without data builds nothing; the loader is not asked, so nothing is logged.

@@ -2,7 +2,8 @@
 // one process-wide map, and builds a fresh node tree from them on every request, with the
 // layout's timeline already running on the root under a random tag that the root shares. The
 // cache only grows: no eviction, no reload, and a name whose file could not be read keeps its
-// empty entry (the file is not read again during the run). Engine thread only.
+// empty entry (the file is not read again during the run). GameServices drops the cache with
+// the object. Engine thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class Node;
 
 class Factory : public gx::Ref {
 public:
-    // The one cache object, created on first use and never destroyed.
+    // The one cache object, created on first use; GameServices destroys it with its cache.
     static Factory* getInstance();
 
     // A new, unparented (autoreleased) tree of the layout, or null when nothing could be built.
@@ -33,7 +34,9 @@ public:
     virtual bool addDataCSB(const std::string& name);
 
 private:
+    friend class GameServices;
     Factory() = default;
+    static void destroyInstance();
 
     static Factory* m_sIntance;
     // Layout file name, exactly as the caller passed it, to the file's bytes.

@@ -38,9 +38,16 @@ void PlayerProgress::Subscription::reset() {
     else registry->entries.erase(_at);
 }
 
+PlayerProgress* PlayerProgress::s_instance = nullptr;
+
 PlayerProgress& PlayerProgress::getInstance() {
-    static PlayerProgress instance;
-    return instance;
+    if (!s_instance) s_instance = new PlayerProgress();
+    return *s_instance;
+}
+
+void PlayerProgress::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 PlayerProgress::PlayerProgress() : _registry(std::make_shared<Registry>()) {}

@@ -15,7 +15,7 @@
 //
 // Listeners: subscribe() returns a Subscription that unregisters when it is destroyed, so a view
 // holds one as a member and can go away at any time, also from inside a notification. Listeners
-// are told after the value was stored. A process-wide singleton built on first use; the
+// are told after the value was stored. A process-wide singleton built on first use and destroyed by GameServices; the
 // subscriptions hold only a weak link to it, so they may outlive it. Engine thread only.
 #pragma once
 
@@ -118,7 +118,9 @@ public:
     static constexpr int kMaxLevel = 1000000;
 
 private:
+    friend class GameServices;
     PlayerProgress();
+    static void destroyInstance();
     void notify(Value what);
 
     std::shared_ptr<Registry> _registry;
@@ -126,4 +128,6 @@ private:
     int _freeSpinLevel = 0;
     float _freeSpinExp = 0;
     float _freeSpinScore = 0;
+
+    static PlayerProgress* s_instance;
 };

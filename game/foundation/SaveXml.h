@@ -48,9 +48,6 @@ public:
     // The store; the file is created (empty root) when missing. Null when it can neither be
     // found nor created.
     static SaveXml* getInstance();
-    // Releases the store and forgets the file path, so that the next getInstance() follows a
-    // changed writable folder.
-    static void destroyInstance();
     // Releases the current store and puts `other` in its place; takes over the caller's
     // reference to `other`.
     static void setDelegate(SaveXml* other);
@@ -66,6 +63,11 @@ protected:
     SaveXml() = default;
 
 private:
+    friend class GameServices;
+    // Releases the store and forgets the file path, so that the next getInstance() follows a
+    // changed writable folder.
+    static void destroyInstance();
+
     static std::string s_filePath;
     static bool s_isFilePathInitialized;
     static SaveXml* s_sharedSaveXml;

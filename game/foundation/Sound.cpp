@@ -30,6 +30,7 @@ Sound* Sound::share() {
 void Sound::destroyInstance() {
     if (m_sIntance) m_sIntance->release();
     m_sIntance = nullptr;
+    _datSound.clear();
 }
 
 const std::string& Sound::resolve(const std::string& name) {

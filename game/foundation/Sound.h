@@ -3,7 +3,7 @@
 // read from "sound.json" (a name the table lacks is entered as its own path), and plays effects
 // through the engine's effect player (every sound the game makes) and tracks through the audio
 // engine (PlaySoundEffect and the music operations). A process-wide singleton made by the first
-// share() and never destroyed. Engine thread only.
+// share(), destroyed by GameServices. Engine thread only.
 #pragma once
 
 #include <map>
@@ -20,12 +20,8 @@ public:
     // The singleton; the first call creates it with volumes 0.5, the stored sound switch
     // (default on) and music off.
     static Sound* share();
-    // Tests only: forgets the singleton, so that the next share() builds a new one from the
-    // stored settings as a new launch would. The sound table is kept, as it is process-wide.
-    static void destroyInstance();
-
     // Sound name -> file path, shared by every operation; empty until PreloadSound.
-    static std::map<std::string, std::string> _datSound;
+    static const std::map<std::string, std::string>& soundTable() { return _datSound; }
 
     // Rebuilds _datSound from the JSON object in the file (found through the file lookup): each
     // member with a non-empty name and a non-empty string value. A missing file leaves the table
@@ -72,9 +68,14 @@ public:
     GX_PROPERTY_REF(MusicIdMap, musicIdByName, MusicIdByName)
 
 private:
+    friend class GameServices;
     Sound();
+    // Forgets the singleton and the sound table, so that the next share() builds a new one from
+    // the stored settings as a new launch would.
+    static void destroyInstance();
     // The path for a name: the table's entry, entered as the name itself when missing.
     static const std::string& resolve(const std::string& name);
 
     static Sound* m_sIntance;
+    static std::map<std::string, std::string> _datSound;
 };

@@ -27,6 +27,7 @@ public:
     static float getElapsedTime() { return elapsedTime; }
 
 private:
+    friend class GameServices;
     void addLogo();
     void addLoadingIndicator();
     void runSocialCheck();

@@ -12,5 +12,9 @@ public:
     static void fetchFriends();
 
 private:
+    friend class GameServices;
+    // Forgets a remembered sign-in, as a new launch would.
+    static void reset() { signedIn = false; }
+
     static bool signedIn;
 };

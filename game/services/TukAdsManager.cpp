@@ -49,6 +49,11 @@ TukAdsManager* TukAdsManager::getInstance() {
     return m_sInstance;
 }
 
+void TukAdsManager::destroyInstance() {
+    delete m_sInstance;
+    m_sInstance = nullptr;
+}
+
 void TukAdsManager::setUpAdsNetworkId() {
     gx::ValueMap params;
     params["AdmobBannerId"] = admobBannerId;

@@ -98,7 +98,9 @@ protected:
     std::function<void(bool, int)> rewardCallback;
 
 private:
+    friend class GameServices;
     TukAdsManager();
+    static void destroyInstance();
     // Sends the ids first when they have not been sent yet.
     void ensureIdsSent();
 

@@ -22,9 +22,6 @@ public:
     // The singleton; the first call sends the log switch to the Java part and builds the request
     // address from serverBaseUrl(), Config::API_KEY and Config::RERUROVERU_ID.
     static TukGame* getInstance();
-    // Forgets the singleton (tests start a new launch with it); completions of its requests that
-    // arrive later are dropped.
-    static void destroyInstance();
     virtual ~TukGame() = default;
 
     // Sends the configuration request (GET, tag kRequestTag); the answer reaches
@@ -56,6 +53,10 @@ protected:
     TukGame();
 
 private:
+    friend class GameServices;
+    // Forgets the singleton; completions of its requests that arrive later are dropped.
+    static void destroyInstance();
+
     int responseCode = 0;
     bool rewardReview = false;
     bool appflyer = false;

@@ -9,6 +9,11 @@ TukGameServices* TukGameServices::getInstance() {
     return m_sIntance;
 }
 
+void TukGameServices::destroyInstance() {
+    delete m_sIntance;
+    m_sIntance = nullptr;
+}
+
 void TukGameServices::submitScore(const std::string& leaderBoardName, int score) {
     gx::ValueMap params;
     params["leaderBoardName"] = leaderBoardName;

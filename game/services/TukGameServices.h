@@ -6,7 +6,7 @@
 
 class TukGameServices {
 public:
-    // The singleton, created on first use and never destroyed.
+    // The singleton, created on first use; destroyed by GameServices.
     static TukGameServices* getInstance();
     virtual ~TukGameServices() = default;
 
@@ -19,6 +19,8 @@ public:
     void connect();
 
 private:
+    friend class GameServices;
     TukGameServices() = default;
+    static void destroyInstance();
     static TukGameServices* m_sIntance;
 };

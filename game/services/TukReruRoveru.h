@@ -30,9 +30,6 @@ class Timeline;
 class TukReruRoveru {
 public:
     static TukReruRoveru* getInstance();
-    // Forgets the singleton (tests start a new launch with it); completions of its downloads that
-    // arrive later are dropped.
-    static void destroyInstance();
     virtual ~TukReruRoveru() = default;
 
     // The catalogue.
@@ -105,6 +102,10 @@ protected:
     std::string descriptionText;
 
 private:
+    friend class GameServices;
+    // Forgets the singleton; completions of its downloads that arrive later are dropped.
+    static void destroyInstance();
+
     // Held only by this object: download completions check it, so none reaches a destroyed
     // instance.
     std::shared_ptr<char> lifetime = std::make_shared<char>();

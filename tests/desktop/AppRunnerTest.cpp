@@ -24,7 +24,6 @@ TEST(AppRunnerTest, AHeadlessRunUsesTheGivenServerAndDataFolderAndLeavesTheEngin
     EXPECT_EQ(gx::Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(gx::Director::getInstance()->getView(), nullptr);
     setServerBaseUrl(before);
-    Sound::destroyInstance();
     gx::StoredSettings::destroyInstance();
     gx::FileLookup::getInstance().reset();
 }

@@ -28,7 +28,6 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gx::FileLookup::getInstance().setWritablePath(dir.path());
-        NDKHelper::reset();
         gxtest::startScene({720, 1280});
         startHost(host::HostOptions{});
     }
@@ -36,7 +35,6 @@ protected:
     void TearDown() override {
         host.reset();
         gx::JniHelper::resetForTests();
-        NDKHelper::reset();
         gx::FileLookup::getInstance().setWritablePath("");
     }
 

@@ -24,6 +24,7 @@
 #include "host/HostFixture.h"
 #include "services/TukGame.h"
 #include "services/TukReruRoveru.h"
+#include "support/GameFixture.h"
 
 namespace servicestest {
 
@@ -79,8 +80,7 @@ protected:
         gx::HttpClient::getInstance().shutdown();
         server.reset();
         gx::HttpClient::getInstance().resetSettings();
-        TukGame::destroyInstance();
-        TukReruRoveru::destroyInstance();
+        gxtest::relaunchGame();
         setServerBaseUrl("");
         HostTest::TearDown();
         gx::StoredSettings::destroyInstance();
@@ -97,8 +97,7 @@ protected:
     // completion of the last launch still to come. Pictures stay in the writable folder.
     void relaunch() {
         gx::HttpClient::getInstance().shutdown();
-        TukGame::destroyInstance();
-        TukReruRoveru::destroyInstance();
+        gxtest::relaunchGame();
         gx::StoredSettings::destroyInstance();
         received.clear();
     }

@@ -3,6 +3,8 @@
 // (SceneStart.h starts the scene).
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/base/Random.h"
@@ -14,26 +16,31 @@
 
 namespace gxtest {
 
-// Puts the test program's engine services back to their start state after each test.
-class ResetEngineAfterEachTest : public ::testing::EmptyTestEventListener {
+// Runs `reset` before the first test and after each test.
+class ResetAfterEachTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit ResetEngineAfterEachTest(gx::EngineServices& services) : _services(services) { _services.reset(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { _services.reset(); }
+    explicit ResetAfterEachTest(std::function<void()> reset) : _reset(std::move(reset)) { _reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { _reset(); }
 
 private:
-    gx::EngineServices& _services;
+    std::function<void()> _reset;
 };
+
+// Runs every test, calling `reset` before the first and after each.
+inline int runAllTestsResetting(std::function<void()> reset) {
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    auto* listener = new ResetAfterEachTest(std::move(reset));
+    listeners.Append(listener);
+    const int status = RUN_ALL_TESTS();
+    // The listener list outlives this call; the listener must not outlive what it resets.
+    delete listeners.Release(listener);
+    return status;
+}
 
 // Runs every test on engine services of the test program's own, reset after each test.
 inline int runAllTestsWithFreshEngine() {
     gx::EngineServices services;
-    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
-    auto* reset = new ResetEngineAfterEachTest(services);
-    listeners.Append(reset);
-    const int status = RUN_ALL_TESTS();
-    // The listener list outlives this call; the listener must not outlive the services.
-    delete listeners.Release(reset);
-    return status;
+    return runAllTestsResetting([&services] { services.reset(); });
 }
 
 // Runs n frames of 1/60 s.

@@ -26,10 +26,8 @@ protected:
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         recording = &gx::Audio::useRecordingBackend();
-        Sound::destroyInstance();
     }
     void TearDown() override {
-        Sound::destroyInstance();
         gx::Audio::shutdown();
         gx::CompressedTextures::reset();
         gx::requestWindowAttributes({});

@@ -9,6 +9,7 @@
 #include "foundation/Sound.h"
 #include "support/EngineFixture.h"
 #include "support/StorageFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ protected:
         gxtest::startScene({720, 960});
     }
     void TearDown() override {
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
-        LayerStore::_xmlData.clear();
         gx::Audio::shutdown();
         StorageTest::TearDown();
     }
@@ -32,15 +30,14 @@ protected:
 TEST_F(FirstSceneTest, EveryPlayableSceneLoadsTheSoundTableAndTheCatalogueBeforeItIsBuilt) {
     for (const char* name : {"menu", "colormatch", "freespin"}) {
         SCOPED_TRACE(name);
-        Sound::_datSound.clear();
-        LayerStore::_xmlData.clear();
+        gxtest::relaunchGame();
         const AppDelegate::SceneFactory factory = FirstScene::factoryFor(name);
         ASSERT_TRUE(factory);
         EXPECT_TRUE(FirstScene::isKnown(name));
         gx::RefPtr<gx::Scene> scene = factory();
         EXPECT_NE(scene, nullptr);
-        EXPECT_EQ(Sound::_datSound.at("button_click"), "sfx/button_click.mp3");
-        EXPECT_FALSE(LayerStore::_xmlData.empty());
+        EXPECT_EQ(Sound::soundTable().at("button_click"), "sfx/button_click.mp3");
+        EXPECT_FALSE(LayerStore::catalogue().empty());
     }
 }
 

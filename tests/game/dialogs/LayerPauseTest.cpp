@@ -71,10 +71,8 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        NDKHelper::reset();
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&java);
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         TukReruRoveru::getInstance()->handleAppData("{}");
@@ -83,12 +81,8 @@ protected:
     }
     void TearDown() override {
         TukReruRoveru::getInstance()->handleAppData("{}");
-        LayerStore::_xmlData.clear();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         gx::JniHelper::resetForTests();
-        NDKHelper::reset();
         StorageTest::TearDown();
     }
 

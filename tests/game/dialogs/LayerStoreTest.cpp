@@ -36,16 +36,11 @@ protected:
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         gx::FileLookup::getInstance().setSearchPaths({catalogueDir.path()});
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         gxtest::startScene();
-        LayerStore::_xmlData.clear();
     }
     void TearDown() override {
-        LayerStore::_xmlData.clear();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         StorageTest::TearDown();
     }
@@ -127,10 +122,10 @@ TEST_F(StoreTest, EveryElementIsAnEntryOfTextAttributesAndALaterTwinReplacesTheF
     loadCatalogue(R"(<b coin="7 coins" pos="1x2"/><a image="x.png" default="no"/><b color1="00ff00"/>)");
     const LayerStore::Catalogue expected = {{"a", {{"image", "x.png"}, {"default", "no"}}},
                                             {"b", {{"color1", "00ff00"}}}};
-    EXPECT_EQ(LayerStore::_xmlData, expected);
+    EXPECT_EQ(LayerStore::catalogue(), expected);
     EXPECT_EQ(LayerStore::getdata("a"), expected.at("a"));
     EXPECT_TRUE(LayerStore::getdata("nope").empty());
-    EXPECT_EQ(LayerStore::_xmlData, expected) << "asking for an unknown name adds nothing";
+    EXPECT_EQ(LayerStore::catalogue(), expected) << "asking for an unknown name adds nothing";
     EXPECT_EQ(Kit::loadString(kSelectedKey, ""), "") << "no default: nothing granted";
 }
 
@@ -147,7 +142,7 @@ TEST_F(StoreTest, AMissingOrMalformedCatalogueIsEmptyWithOneLoggedLineAndTheStor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadCatalogue(kThree);
-        ASSERT_EQ(LayerStore::_xmlData.size(), 3u);
+        ASSERT_EQ(LayerStore::catalogue().size(), 3u);
         if (c.text) {
             gxtest::writeFile(catalogueDir.path() + "/store_data.xml", c.text);
         } else {
@@ -156,7 +151,7 @@ TEST_F(StoreTest, AMissingOrMalformedCatalogueIsEmptyWithOneLoggedLineAndTheStor
         }
         gx::LogCapture log;
         LayerStore::load();
-        EXPECT_TRUE(LayerStore::_xmlData.empty());
+        EXPECT_TRUE(LayerStore::catalogue().empty());
         EXPECT_EQ(log.lines().size(), 1u);
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         LayerStore* store = openStore();

@@ -15,6 +15,7 @@
 #include "engine/platform/FileLookup.h"
 
 #include "support/TempDir.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -25,12 +26,11 @@ const std::string kEmptyStore = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<va
 class SaveXmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SaveXml::destroyInstance();
         gx::FileLookup::getInstance().setWritablePath(dir);
         file = dir + "/com_va_raz.xml";
     }
     void TearDown() override {
-        SaveXml::destroyInstance();
+        gxtest::relaunchGame();
         gx::FileLookup::getInstance().reset();
     }
     static std::string read(const std::string& path) { return gxtest::readFile(path); }
@@ -82,7 +82,7 @@ TEST_F(SaveXmlTest, EachTypeRoundTripsThroughItsText) {
     s.setDoubleForKey("negative", -1e42);
     s.setStringForKey("text", "  two\nlines  ");
 
-    SaveXml::destroyInstance();
+    gxtest::relaunchGame();
     SaveXml& r = store();
     EXPECT_TRUE(r.getBoolForKey("t"));
     EXPECT_FALSE(r.getBoolForKey("f", true));
@@ -155,7 +155,7 @@ TEST_F(SaveXmlTest, MarkupCharactersInValuesAreEscaped) {
     const std::string value = "<b>Tom & \"Jerry\"</b> 'x' ]]> &amp;";
     store().setStringForKey("name", value);
     EXPECT_NE(read(file).find("&lt;b&gt;Tom &amp; \"Jerry\"&lt;/b&gt; 'x' ]]&gt; &amp;amp;"), std::string::npos) << read(file);
-    SaveXml::destroyInstance();
+    gxtest::relaunchGame();
     EXPECT_EQ(store().getStringForKey("name"), value);
 }
 
@@ -183,7 +183,7 @@ TEST_F(SaveXmlTest, KeysThatAreNotXmlNamesAreRefused) {
     // digits, '.' and '-' too.
     for (const char* key : {"_a", "a.b-c:d9", ":x", "\xc3\xa9t\xc3\xa9", "k\xff"}) {
         store().setStringForKey(key, "ok");
-        SaveXml::destroyInstance();
+        gxtest::relaunchGame();
         EXPECT_EQ(store().getStringForKey(key), "ok") << key;
     }
     EXPECT_EQ(store().getIntegerForKey("kept"), 1);
@@ -300,14 +300,14 @@ TEST_F(SaveXmlTest, ADelegateReplacesTheStore) {
 
     SaveXml::setDelegate(new RecordingStore(&secondGone));
     EXPECT_TRUE(firstGone);
-    SaveXml::destroyInstance();
+    gxtest::relaunchGame();
     EXPECT_TRUE(secondGone);
     EXPECT_EQ(store().getIntegerForKey("coins"), 5);
 }
 
-TEST_F(SaveXmlTest, DestroyInstanceFollowsANewWritableFolder) {
+TEST_F(SaveXmlTest, ANewLaunchFollowsANewWritableFolder) {
     store().setIntegerForKey("coins", 5);
-    SaveXml::destroyInstance();
+    gxtest::relaunchGame();
     gxtest::TempDir otherTemp;
     const std::string other = otherTemp.path();
     gx::FileLookup::getInstance().setWritablePath(other);

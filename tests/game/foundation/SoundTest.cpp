@@ -12,6 +12,7 @@
 #include "foundation/Kit.h"
 #include "support/EngineFixture.h"
 #include "support/StorageFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -28,19 +29,15 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         recording = &gx::Audio::useRecordingBackend();
     }
     void TearDown() override {
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         StorageTest::TearDown();
     }
     // A new Sound on the same stored settings, as at the next launch.
     Sound* relaunch() {
-        Sound::destroyInstance();
+        gxtest::relaunchGame();
         gx::StoredSettings::destroyInstance();
         return Sound::share();
     }
@@ -73,7 +70,7 @@ TEST_F(SoundTest, TheSwitchPersistsAcrossANewSoundAndSilencesEveryPlayButStillRe
     EXPECT_EQ(sound->PlaySoundEffect_SimpleAudio("button_click", false, 1.f, 0.f, 1.f), -1);
     EXPECT_EQ(sound->PlaySoundEffect(kWin, false), -1);
     EXPECT_TRUE(recording->calls().empty());
-    EXPECT_EQ(Sound::_datSound, (Table{{"button_click", "button_click"}, {kWin, kWin}}));
+    EXPECT_EQ(Sound::soundTable(), (Table{{"button_click", "button_click"}, {kWin, kWin}}));
 
     sound->SoundOnOff();
     sound = relaunch();
@@ -94,12 +91,12 @@ TEST_F(SoundTest, LogicalNamesPlayTheirFilesAndAnUnknownNameIsPlayedAsItsPathAnd
                            R"({"frame": 0, "op": "play", "path": "sfx/sound_fidget_spin.mp3", "loop": true, )"
                            R"("pitch": 0.75, "pan": 1, "gain": 1, "id": )" + id(spin) + "}",
                        }));
-    EXPECT_EQ(Sound::_datSound.at(kSpin), kSpin);
-    EXPECT_EQ(Sound::_datSound.at("button_click"), "sfx/button_click.mp3");
+    EXPECT_EQ(Sound::soundTable().at(kSpin), kSpin);
+    EXPECT_EQ(Sound::soundTable().at("button_click"), "sfx/button_click.mp3");
 
     // Until the table is loaded again.
     sound->PreloadSound("sound.json");
-    EXPECT_EQ(Sound::_datSound.count(kSpin), 0u);
+    EXPECT_EQ(Sound::soundTable().count(kSpin), 0u);
 }
 
 TEST_F(SoundTest, PreloadSoundKeepsOnlyNamedStringPathsOfAJsonObject) {
@@ -127,10 +124,10 @@ TEST_F(SoundTest, PreloadSoundKeepsOnlyNamedStringPathsOfAJsonObject) {
     for (const Case& c : cases) {
         const std::string name = std::string("table_") + std::to_string(&c - cases.data()) + ".json";
         if (c.text) std::ofstream(dir.path() + "/" + name, std::ios::binary) << *c.text;
-        Sound::_datSound = {{"left", "over.mp3"}};
+        Sound::share()->PlaySoundEffect_SimpleAudio("left", false, 1.f, 0.f, 1.f);  // an entry to drop
         gx::LogCapture log;
         Sound::share()->PreloadSound(name);
-        EXPECT_EQ(Sound::_datSound, c.table) << c.what;
+        EXPECT_EQ(Sound::soundTable(), c.table) << c.what;
         EXPECT_EQ(log.lines().size(), c.loggedLines) << c.what;
     }
 }

@@ -67,7 +67,7 @@ TEST_F(ColorAidTest, EachPaletteIndexAndTheSpecialBallHaveTheirOwnSymbolInTheShe
 
 TEST_F(ColorAidTest, EveryArmOfEveryCatalogueSpinnerCarriesTheSymbolOfItsNumber) {
     ColorAid::setOn(true);
-    for (const auto& [name, item] : LayerStore::_xmlData) {
+    for (const auto& [name, item] : LayerStore::catalogue()) {
         SCOPED_TRACE(name);
         PlayerProgress::getInstance().grantSpinner(name);
         gx::Director::getInstance()->reset();

@@ -63,17 +63,11 @@ protected:
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&bridge);
         recording = &gx::Audio::useRecordingBackend();
-        Sound::destroyInstance();
         Sound::share()->PreloadSound("sound.json");
         LayerStore::load();
-        LayerWatchVideo::isWatchVideo = false;
     }
     void TearDown() override {
         gx::Director::getInstance()->reset();
-        LayerStore::_xmlData.clear();
-        LayerWatchVideo::isWatchVideo = false;
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         gx::JniHelper::resetForTests();
         StorageTest::TearDown();
@@ -85,7 +79,7 @@ protected:
         for (const gx::AudioCall& call : recording->calls()) {
             if (call.op != gx::AudioCall::Op::Play) continue;
             std::string name = call.path;
-            for (const auto& [logical, path] : Sound::_datSound)
+            for (const auto& [logical, path] : Sound::soundTable())
                 if (path == call.path) name = logical;
             out.push_back(name);
         }

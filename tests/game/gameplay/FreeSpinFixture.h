@@ -62,22 +62,15 @@ protected:
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
         gx::JniHelper::resetForTests();
         gx::JniHelper::setHost(&java);
-        NDKHelper::reset();
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         gxtest::startScene({720, 1280});
         LayerStore::load();
         Sound::share()->PreloadSound("sound.json");
-        WorldGame1::spinSoundTimer = 0;
     }
     void TearDown() override {
         gx::Director::getInstance()->reset();
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
-        NDKHelper::reset();
         gx::JniHelper::resetForTests();
-        LayerStore::_xmlData.clear();
         StorageTest::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 #include "game/gameplay/FreeSpinFixture.h"
+#include "support/StoreCatalogue.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(WorldGame1Test, ResumeShowsTheNewlySelectedSpinnerAtTheOldAngleStillTurni
 }
 
 TEST_F(WorldGame1Test, WithoutASpinnerInTheCatalogueTheModeRunsWithoutOne) {
-    LayerStore::_xmlData.clear();
+    gxtest::loadStoreCatalogue("<store/>");
     startFreeSpin();
     swipe(arc(-45, -135));
     gxtest::runFrames(5);

@@ -18,6 +18,7 @@
 #include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "game/gameplay/ColorMatchFixture.h"
+#include "support/StoreCatalogue.h"
 
 namespace {
 
@@ -376,7 +377,9 @@ TEST_F(WorldGameTest, BallsTakeTheSelectedSpinnersColoursInOrderAndNeverAnOrdina
         std::snprintf(hex, sizeof hex, "%02x0000", i * 20);
         entry["color" + std::to_string(i)] = hex;
     }
-    LayerStore::_xmlData["spinner_big"] = entry;
+    std::string big = "<spinner_big";
+    for (const auto& [attribute, value] : entry) big += " " + attribute + "=\"" + value + "\"";
+    gxtest::loadStoreCatalogue(gxtest::gameCatalogueWith(big + "/>"));
     Kit::saveString("fdskjljb56vcnl4mfeskjh", "spinner_big");
     start();
     std::set<int> ids;
@@ -411,7 +414,7 @@ TEST_F(WorldGameTest, TheBannerIsHiddenOnFourThirdsScreensAndShownOnOthers) {
 }
 
 TEST_F(WorldGameTest, WithoutACatalogueTheModeRunsWithWhiteBallsAndNoSpinner) {
-    LayerStore::_xmlData.clear();
+    gxtest::loadStoreCatalogue("<store/>");
     start();
     EXPECT_EQ(spinner, nullptr);
     gxtest::runFrames(1);

@@ -25,12 +25,9 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        Sound::destroyInstance();
         Sound::share()->PreloadSound("sound.json");
     }
     void TearDown() override {
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         StorageTest::TearDown();
     }
 
@@ -44,10 +41,10 @@ protected:
 TEST_F(SoundFiles, EverySoundTheGamePlaysExistsDecodesAndIsShortAndQuiet) {
     std::set<std::string> paths(std::begin(kPlayedPaths), std::end(kPlayedPaths));
     for (const char* name : kLogicalNames) {
-        ASSERT_EQ(Sound::_datSound.count(name), 1u) << name << " is missing from sound.json";
-        paths.insert(Sound::_datSound.at(name));
+        ASSERT_EQ(Sound::soundTable().count(name), 1u) << name << " is missing from sound.json";
+        paths.insert(Sound::soundTable().at(name));
     }
-    for (const auto& [name, path] : Sound::_datSound) paths.insert(path);
+    for (const auto& [name, path] : Sound::soundTable()) paths.insert(path);
 
     for (const std::string& path : paths) {
         auto sound = decode(path);
@@ -62,8 +59,8 @@ TEST_F(SoundFiles, EverySoundTheGamePlaysExistsDecodesAndIsShortAndQuiet) {
 }
 
 TEST_F(SoundFiles, TheTwoAlternatingChimesAreDifferentSounds) {
-    auto score = decode(Sound::_datSound["sound_score"]);
-    auto change = decode(Sound::_datSound["sound_change_color"]);
+    auto score = decode(Sound::soundTable().at("sound_score"));
+    auto change = decode(Sound::soundTable().at("sound_change_color"));
     ASSERT_TRUE(score && change);
     EXPECT_NE(score->samples, change->samples);
 }

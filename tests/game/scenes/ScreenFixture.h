@@ -27,20 +27,15 @@ protected:
         HostTest::SetUp();
         gx::StoredSettings::destroyInstance();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        Sound::destroyInstance();
         recording = &gx::Audio::useRecordingBackend();
         Sound::share()->PreloadSound("sound.json");
         TukAdsManager* ads = TukAdsManager::getInstance();
         ads->setAdmobEnable(true);
         ads->setAdsNetworkIdSent(true);
         configure(-1, false);
-        LayerGameOver::goCount = 0;
-        LayerWatchVideo::isWatchVideo = false;
         received.clear();
     }
     void TearDown() override {
-        Sound::destroyInstance();
-        Sound::_datSound.clear();
         gx::Audio::shutdown();
         gx::SpriteFrameCache::getInstance().removeSpriteFrames();
         gx::TextureCache::getInstance().removeAllTextures();

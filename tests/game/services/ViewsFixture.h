@@ -87,7 +87,6 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         gx::FileLookup::getInstance().setResourceRoot(GYROLUME_RESOURCES_DIR);
-        NDKHelper::reset();
         gx::JniHelper::setHost(&java);
         scene = gxtest::startScene();
         catalogue = std::make_unique<Catalogue>();
@@ -99,7 +98,6 @@ protected:
         catalogue.reset();
         gx::TextureCache::getInstance().removeAllTextures();
         gx::JniHelper::resetForTests();
-        NDKHelper::reset();
         StorageTest::TearDown();
     }
 
