@@ -22,7 +22,8 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     if (!start || !path) return;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    const double elapsed = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::strtod(start, nullptr)) / 1e6;
+    const double elapsed =
+        (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::strtod(start, nullptr)) / 1e6;
     std::FILE* file = std::fopen(path, "w");
     if (!file) return;
     std::fprintf(file, "%.1f\n", elapsed);

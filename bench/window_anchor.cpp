@@ -30,12 +30,15 @@ bool parseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--frames") o.frames = std::atoi(argv[i + 1]);
+        if (flag == "--frames")
+            o.frames = std::atoi(argv[i + 1]);
         else if ((flag == "--frame" && parseSize(argv[i + 1], o.frameW, o.frameH)) ||
                  (flag == "--window" && parseSize(argv[i + 1], o.windowW, o.windowH)))
             continue;
-        else if (flag == "--frame-times") o.frameTimes = argv[i + 1];
-        else return false;
+        else if (flag == "--frame-times")
+            o.frameTimes = argv[i + 1];
+        else
+            return false;
     }
     return o.frames > 0;
 }
@@ -74,9 +77,9 @@ int main(int argc, char** argv) {
     SDL_Window* window = SDL_CreateWindow("anchor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowW,
                                           o.windowH, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    SDL_Texture* target = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                                       o.frameW, o.frameH)
-                                   : nullptr;
+    SDL_Texture* target =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, o.frameW, o.frameH)
+                 : nullptr;
     SDL_Texture* background = renderer ? makeTexture(renderer, o.frameW, o.frameH, false) : nullptr;
     SDL_Texture* sprite = renderer ? makeTexture(renderer, 128, 128, true) : nullptr;
     std::FILE* times = std::fopen(o.frameTimes.c_str(), "w");

@@ -13,9 +13,9 @@ namespace {
 DesktopLog* installed = nullptr;
 
 constexpr const char* kTroubleWords[] = {
-    "cannot",   "can not",    "could not", "error",   "fail",    "refused",     "invalid",
-    "corrupt",  "unreadable", "missing",   "lacks",   "not found", "unknown",   "unsupported",
-    "malformed", "warning",   "assert",    "gone",    "dropped", "silent",
+    "cannot",    "can not",    "could not", "error", "fail",      "refused", "invalid",
+    "corrupt",   "unreadable", "missing",   "lacks", "not found", "unknown", "unsupported",
+    "malformed", "warning",    "assert",    "gone",  "dropped",   "silent",
 };
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }

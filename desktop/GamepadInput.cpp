@@ -92,12 +92,8 @@ GamepadInput::~GamepadInput() {
 void GamepadInput::handle(const SDL_Event& event) {
     if (!_started) return;
     switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            open(event.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which);
-            break;
+        case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (_pads.count(event.cbutton.which)) button(event.cbutton.button);
             break;
@@ -105,8 +101,7 @@ void GamepadInput::handle(const SDL_Event& event) {
             if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
             if (const auto pad = _pads.find(event.caxis.which); pad != _pads.end()) stick(pad->first, pad->second);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -123,7 +118,8 @@ void GamepadInput::open(int deviceIndex) {
     const char* name = SDL_GameControllerName(controller);
     gx::log("gamepad: %s connected", name ? name : "a controller");
     if (_pads.empty())
-        gx::Director::getInstance()->getScheduler().scheduleUpdate(this, [this](float) { refreshFocus(); }, 0, false);
+        gx::Director::getInstance()->getScheduler().scheduleUpdate(
+            this, [this](float) { refreshFocus(); }, 0, false);
     _pads[id] = controller;
 }
 
@@ -149,26 +145,13 @@ void GamepadInput::button(Uint8 button) {
             else
                 _keys.tapColorMatch();
             break;
-        case SDL_CONTROLLER_BUTTON_B:
-            _keys.back();
-            break;
-        case SDL_CONTROLLER_BUTTON_START:
-            _keys.pause();
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            moveFocus({0, 1});
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            moveFocus({0, -1});
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            moveFocus({-1, 0});
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            moveFocus({1, 0});
-            break;
-        default:
-            break;
+        case SDL_CONTROLLER_BUTTON_B: _keys.back(); break;
+        case SDL_CONTROLLER_BUTTON_START: _keys.pause(); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: moveFocus({0, 1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveFocus({0, -1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: moveFocus({-1, 0}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: moveFocus({1, 0}); break;
+        default: break;
     }
 }
 

@@ -21,7 +21,20 @@
 
 struct ScriptCommand {
     enum class Kind {
-        Tap, TapNode, Press, Move, Release, Swipe, Screenshot, Dump, Background, Foreground, Key, Wait, Cancel, Http
+        Tap,
+        TapNode,
+        Press,
+        Move,
+        Release,
+        Swipe,
+        Screenshot,
+        Dump,
+        Background,
+        Foreground,
+        Key,
+        Wait,
+        Cancel,
+        Http
     };
 
     int line = 0;

@@ -28,7 +28,7 @@ struct DialogBack {
     const char* button;
 };
 constexpr DialogBack kDialogBacks[] = {
-    {LayerPause::kName, "btn_resume"}, {LayerStore::kName, "back_btn"},  {LayerWatchVideo::kName, "no_btn"},
+    {LayerPause::kName, "btn_resume"},  {LayerStore::kName, "back_btn"},  {LayerWatchVideo::kName, "no_btn"},
     {LayerGameOver::kName, "btn_menu"}, {LayerLevelUp::kName, "btn_yes"},
 };
 
@@ -88,18 +88,11 @@ void KeyActions::press(SDL_Keycode key, Uint16 modifiers) {
         case SDLK_F11:
             if (_toggleFullscreen) _toggleFullscreen();
             break;
-        case SDLK_ESCAPE:
-            back();
-            break;
+        case SDLK_ESCAPE: back(); break;
         case SDLK_SPACE:
-        case SDLK_RETURN:
-            tapColorMatch();
-            break;
-        case SDLK_c:
-            ColorAid::toggle();
-            break;
-        default:
-            break;
+        case SDLK_RETURN: tapColorMatch(); break;
+        case SDLK_c: ColorAid::toggle(); break;
+        default: break;
     }
 }
 

@@ -3,11 +3,10 @@
 // Esc presses the back button of the top dialog (Resume on the pause dialog, Back on the store,
 // No on the watch-video offer, Menu on game over, Collect on level-up), else the pause button of
 // a mode; Space and Enter (without Alt) tap the color-match layer while no dialog is up; C
-// toggles the colour aid (and stores it); F11 and Alt+Enter toggle full screen. A key presses a button by tapping its centre through
-// TouchInput, the same way a finger would, so the game sees an ordinary touch; a key with
-// nothing to press (no such button, or one that a tap would not reach right now, such as a
-// dialog still popping in) does nothing. A key press that acts is written to the touch's session
-// recorder, if any, by its script name. Engine thread only.
+// toggles the colour aid (and stores it); F11 and Alt+Enter toggle full screen. A key presses a button by tapping its
+// centre through TouchInput, the same way a finger would, so the game sees an ordinary touch; a key with nothing to
+// press (no such button, or one that a tap would not reach right now, such as a dialog still popping in) does nothing.
+// A key press that acts is written to the touch's session recorder, if any, by its script name. Engine thread only.
 #pragma once
 
 #include <SDL.h>

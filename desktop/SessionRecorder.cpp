@@ -97,8 +97,13 @@ bool SessionRecorder::finish(unsigned lastFrame) {
 gx::Point SessionRecorder::replayablePoint(gx::Point world) {
     // The axes map independently, so each is searched alone.
     auto back = [](gx::Point p) { return TouchInput::frameToWorld(TouchInput::worldToFrame(p)); };
-    return {nearestKept(world.x, [&](float x) { return back({x, world.y}).x; }),
-            nearestKept(world.y, [&](float y) { return back({world.x, y}).y; })};
+    return {nearestKept(world.x,
+                        [&](float x) {
+                            return back({x, world.y}).x;
+                        }),
+            nearestKept(world.y, [&](float y) {
+                return back({world.x, y}).y;
+            })};
 }
 
 void SessionRecorder::write(const std::string& line) {

@@ -1,9 +1,9 @@
 #include "desktop/StateDump.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/director/Director.h"
 #include "engine/scene/NodeDump.h"
 #include "engine/scene/Scene.h"
 #include "foundation/JsonUtils.h"

@@ -2,8 +2,8 @@
 
 #include "desktop/SessionRecorder.h"
 
-#include "engine/render/Renderer.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

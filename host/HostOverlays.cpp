@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/TouchListener.h"
-#include "engine/text/Label.h"
-#include "engine/render/Renderer.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchListener.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 
 namespace host {
 

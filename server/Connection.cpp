@@ -59,8 +59,7 @@ Connection::State Connection::service(Clock::time_point now, bool readable) {
             continue;
         }
         bool progress = false;
-        while (!_closeAfterWrite && _output.size() < kMaxQueued && answered < kMaxAnswersPerCall &&
-               answerOne(now)) {
+        while (!_closeAfterWrite && _output.size() < kMaxQueued && answered < kMaxAnswersPerCall && answerOne(now)) {
             ++answered;
             progress = true;
         }
@@ -184,8 +183,7 @@ Connection::Progress Connection::sendMemory() {
     message.msg_iov = parts;
     message.msg_iovlen = count;
     ssize_t n;
-    while ((n = ::sendmsg(_socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::sendmsg(_socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Blocked : Progress::Failed;
     auto written = static_cast<std::size_t>(n);
     while (written > 0 && !_output.empty()) {
@@ -200,8 +198,7 @@ Connection::Progress Connection::sendMemory() {
 
 Connection::Progress Connection::sendFile(Outgoing& front) {
     ssize_t n;
-    while ((n = ::sendfile(_socket, front.file.get(), &front.fileOffset, front.fileLeft)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::sendfile(_socket, front.file.get(), &front.fileOffset, front.fileLeft)) < 0 && errno == EINTR) {}
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Blocked : Progress::Failed;
     // A file that shrank since it was opened ends the answer short: the connection must close.
     if (n == 0) return Progress::Failed;
@@ -219,8 +216,10 @@ Connection::State Connection::linger(Clock::time_point now) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) _mayRead = false;
-        else return State::Over;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            _mayRead = false;
+        else
+            return State::Over;
     }
     return State::Waiting;
 }

@@ -11,9 +11,7 @@ namespace gyrolume_server {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<const std::string> FileCache::readWhole(const fs::path& path, std::size_t size) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

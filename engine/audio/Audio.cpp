@@ -33,7 +33,9 @@ void install(std::unique_ptr<AudioBackend> backend) {
     s.backend = std::move(backend);
     s.recording = dynamic_cast<RecordingBackend*>(s.backend.get());
     s.reopening = dynamic_cast<ReopeningBackend*>(s.backend.get());
-    if (s.reopening) scheduler.scheduleUpdate(&s, [](float) { watchDevice(); }, 0, false);
+    if (s.reopening)
+        scheduler.scheduleUpdate(
+            &s, [](float) { watchDevice(); }, 0, false);
     ++s.generation;
 }
 

@@ -28,6 +28,8 @@ std::string OpenAlDeviceProbe::defaultDevice() {
     return _lastAnswer;
 }
 
-std::unique_ptr<AudioBackend> OpenAlDeviceProbe::openDefault(std::string* error) { return OpenAlBackend::open("", error); }
+std::unique_ptr<AudioBackend> OpenAlDeviceProbe::openDefault(std::string* error) {
+    return OpenAlBackend::open("", error);
+}
 
 }  // namespace gx

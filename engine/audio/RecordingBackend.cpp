@@ -24,7 +24,7 @@ RecordingBackend::Voice* RecordingBackend::live(AudioChannel channel, int id) {
 }
 
 bool RecordingBackend::start(AudioChannel channel, int id, const std::shared_ptr<const SoundData>& sound,
-                              const VoiceParams& params) {
+                             const VoiceParams& params) {
     Voice voice;
     voice.startedAt = now();
     voice.length = sound->seconds() / params.pitch;

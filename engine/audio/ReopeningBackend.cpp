@@ -57,7 +57,8 @@ void ReopeningBackend::moveToDefaultDevice() {
     std::string error;
     std::unique_ptr<AudioBackend> device = _probe->openDefault(&error);
     if (!device) {
-        if (!_failureLogged) log("audio: the default sound device does not open (%s); sound is silent until it does", error.c_str());
+        if (!_failureLogged)
+            log("audio: the default sound device does not open (%s); sound is silent until it does", error.c_str());
         _failureLogged = true;
         if (!_onDevice) return;  // silent already: its voices play on
         _onDevice = false;

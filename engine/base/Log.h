@@ -36,10 +36,10 @@ public:
 private:
     friend void logText(const std::string& text);
 
-// Where lines go when no LogCapture is active; null goes back to standard error. The sink runs
-// on the thread that logs and must not log itself.
-using LogSink = void (*)(const std::string& line);
-void setLogSink(LogSink sink);
+    // Where lines go when no LogCapture is active; null goes back to standard error. The sink runs
+    // on the thread that logs and must not log itself.
+    using LogSink = void (*)(const std::string& line);
+    void setLogSink(LogSink sink);
     std::vector<std::string> _lines;
     LogCapture* _previous;
 };

@@ -3,10 +3,10 @@
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
+#include "engine/director/Transition.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/director/Transition.h"
 
 namespace gx {
 
@@ -24,7 +24,8 @@ namespace {
 Director::Director() {
     NodeServices::install(this);
     // Transfers finish on the HTTP worker; their completions run here, at the next frame.
-    HttpClient::getInstance().setCompletionDispatch([this](std::function<void()> work) { runOnEngineThread(std::move(work)); });
+    HttpClient::getInstance().setCompletionDispatch(
+        [this](std::function<void()> work) { runOnEngineThread(std::move(work)); });
 }
 
 bool captureScreen(const std::string& path) {

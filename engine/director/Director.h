@@ -86,7 +86,9 @@ public:
 
     Scheduler& getScheduler() override { return _scheduler; }
     ActionRunner& getActionRunner() override { return _actionManager; }
-    void removeEventListenersForTarget(const Node* node) override { _eventDispatcher.removeEventListenersForTarget(node); }
+    void removeEventListenersForTarget(const Node* node) override {
+        _eventDispatcher.removeEventListenersForTarget(node);
+    }
     ActionManager& getActionManager() { return _actionManager; }
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
 

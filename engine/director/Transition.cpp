@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace gx {
 

@@ -139,7 +139,6 @@ public:
     // (never sent, or handed over already). Engine thread.
     bool release(const std::string& tag, unsigned number, double seconds, const std::string& why);
 
-
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

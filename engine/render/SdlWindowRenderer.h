@@ -23,7 +23,8 @@ public:
     // picture that cannot be read is logged and the window opens without it). Null and one
     // logged line ("render: ...") when SDL video, the window or the renderer cannot be made.
     // `windowSize` is the window's first size in window units; none: the frame scaled to fit.
-    static std::unique_ptr<SdlWindowRenderer> create(const std::string& title, Size frame, const std::string& iconPath = "",
+    static std::unique_ptr<SdlWindowRenderer> create(const std::string& title, Size frame,
+                                                     const std::string& iconPath = "",
                                                      std::optional<Size> windowSize = std::nullopt);
     ~SdlWindowRenderer() override;
 

@@ -26,8 +26,8 @@ Value dumpNode(const Node* node) {
     const Size size = node->getContentSize();
     if (size.width > 0 || size.height > 0) {
         const Rect box = node->getNodeToWorldTransform().apply(Rect(Point(), size));
-        fields["box"] = Value(ValueVector{Value(box.origin.x), Value(box.origin.y), Value(box.size.width),
-                                          Value(box.size.height)});
+        fields["box"] =
+            Value(ValueVector{Value(box.origin.x), Value(box.origin.y), Value(box.size.width), Value(box.size.height)});
     }
     ValueVector children;
     children.reserve(node->getChildrenCount());

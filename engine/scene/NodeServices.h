@@ -1,8 +1,8 @@
 // NodeServices: what the scene tree needs from the frame loop above it: the scheduler, the
 // action runner, dropping a node's touch listeners when it is cleaned up, and the design size a
 // scene fills. The director implements it and installs itself when it is made; the services
-// object that owns a director uninstalls it before destroying it. Using a node's scheduling or actions before a director exists is a programming
-// error (asserted). Engine thread only.
+// object that owns a director uninstalls it before destroying it. Using a node's scheduling or actions before a
+// director exists is a programming error (asserted). Engine thread only.
 #pragma once
 
 #include "engine/base/Geometry.h"

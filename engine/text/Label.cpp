@@ -17,11 +17,11 @@
 #include <SDL_ttf.h>
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
 
 namespace gx {
 

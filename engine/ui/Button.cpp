@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/text/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 
 namespace gx {
 

@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
 #include "app/Config.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/CompressedTextures.h"
 #include "engine/render/WindowAttributes.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
 #include "foundation/Sound.h"

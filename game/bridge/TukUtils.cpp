@@ -134,8 +134,8 @@ std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
         return {};
     }
     std::string out;
-    const int result =
-        gx::pumpZlib(stream, text, out, [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
+    const int result = gx::pumpZlib(stream, text, out,
+                                    [](z_stream& z, bool last) { return deflate(&z, last ? Z_FINISH : Z_NO_FLUSH); });
     if (result != Z_STREAM_END) {
         gx::log("utils: zlib compression failed: (%d) %s", result, stream.msg ? stream.msg : "");
         out.clear();

@@ -1,9 +1,9 @@
 // LayerGameOver: the dialog that closes every game of either mode. Shows the game's score, the
 // best score as it was before the game, and the coin balance; stores the new best and the
 // balance (both through PlayerProgress, which owns them: the balance shown and stored is the
-// player's balance at that moment, so a purchase made during the game stands); offers Replay (the same mode), Menu, Rate and the leaderboards. Building one paces
-// the interstitial ads (goCount counts the dialogs built since the last request), shows the
-// banner and clears LayerWatchVideo::isWatchVideo. It stays until its scene is replaced.
+// player's balance at that moment, so a purchase made during the game stands); offers Replay (the same mode), Menu,
+// Rate and the leaderboards. Building one paces the interstitial ads (goCount counts the dialogs built since the last
+// request), shows the banner and clears LayerWatchVideo::isWatchVideo. It stays until its scene is replaced.
 #pragma once
 
 #include "dialogs/Dialog.h"

@@ -34,8 +34,10 @@ void PlayerProgress::Subscription::reset() {
     _registry.reset();
     if (!registry) return;
     // The listener may be the one running now: it is only marked, and dropped after the round.
-    if (registry->notifying > 0) _at->live = false;
-    else registry->entries.erase(_at);
+    if (registry->notifying > 0)
+        _at->live = false;
+    else
+        registry->entries.erase(_at);
 }
 
 PlayerProgress* PlayerProgress::s_instance = nullptr;

@@ -42,7 +42,7 @@ bool FirstGameHint::init(const char* doneKey, const std::string& text) {
     if (!label) return false;
     label->setScale(kTextScale);
     addChild(label);
-    runAction(gx::RepeatForever::create(
-        gx::Sequence::create(gx::ScaleTo::create(kPulseSeconds, kPulseScale), gx::ScaleTo::create(kPulseSeconds, 1.f))));
+    runAction(gx::RepeatForever::create(gx::Sequence::create(gx::ScaleTo::create(kPulseSeconds, kPulseScale),
+                                                             gx::ScaleTo::create(kPulseSeconds, 1.f))));
     return true;
 }

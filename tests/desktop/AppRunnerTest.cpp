@@ -4,9 +4,9 @@
 
 #include "app/FirstScene.h"
 #include "app/ServerAddress.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/director/Director.h"
 #include "foundation/Sound.h"
 #include "support/TempDir.h"
 

@@ -12,13 +12,13 @@
 
 #include "desktop/ScriptPlayer.h"
 #include "desktop/WindowInput.h"
-#include "engine/base/Log.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/render/RenderTestSupport.h"
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
 #include "dialogs/LayerStore.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderTestSupport.h"
 #include "foundation/NodeLookup.h"
 #include "game/gameplay/ColorMatchFixture.h"
 #include "gameplay/WorldGame.h"
@@ -180,7 +180,8 @@ TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {
     // The middle of the frame's bottom bar under Resume (its box starts 575 units up; the frame
     // is 720 x 1280, one unit a pixel, y down).
     const gx::Point underResume(360, 1280 - (575 - FocusFrame::kMargin - FocusFrame::kThickness / 2));
-    const gx::Color4 unfocused = gxtest::pixelAt(renderer, static_cast<int>(underResume.x), static_cast<int>(underResume.y));
+    const gx::Color4 unfocused =
+        gxtest::pixelAt(renderer, static_cast<int>(underResume.x), static_cast<int>(underResume.y));
     EXPECT_FALSE(gxtest::colorNear(unfocused, FocusFrame::kColor, 20));
 
     plug();

@@ -46,16 +46,17 @@ protected:
 using Dialogs = std::vector<std::string>;
 
 TEST_F(KeysRun, EscapePausesResumesAndLeavesTheStoreTheWayItsButtonsDo) {
-    play("10 tap-node play1_btn\n"
-         "11 wait pause_btn\n"
-         "5 key Escape\n"
-         "20 dump paused.json\n"
-         "21 tap-node btn_store\n"
-         "40 dump store.json\n"
-         "41 key Escape\n"
-         "50 dump back.json\n"
-         "51 key Escape\n"
-         "60 dump resumed.json\n");
+    play(
+        "10 tap-node play1_btn\n"
+        "11 wait pause_btn\n"
+        "5 key Escape\n"
+        "20 dump paused.json\n"
+        "21 tap-node btn_store\n"
+        "40 dump store.json\n"
+        "41 key Escape\n"
+        "50 dump back.json\n"
+        "51 key Escape\n"
+        "60 dump resumed.json\n");
     EXPECT_EQ(dialogs("paused"), Dialogs{"LayerPause"});
     EXPECT_EQ(dialogs("store"), (Dialogs{"LayerPause", "LayerStore"}));
     EXPECT_EQ(dialogs("back"), Dialogs{"LayerPause"});
@@ -65,8 +66,9 @@ TEST_F(KeysRun, EscapePausesResumesAndLeavesTheStoreTheWayItsButtonsDo) {
 TEST_F(KeysRun, EscapeSaysNoToTheOfferThenLeavesGameOverForTheMenu) {
     // The third ball fails at 247 and the offer grows in at 277 (ColorMatchTest); game over's
     // interstitial closes by itself, and the dialog is in full view long before 450.
-    play("10 tap-node play1_btn\n50 tap 360 300\n"
-         "285 dump offer.json\n290 key Escape\n320 dump gameover.json\n450 key Escape\n520 dump menu.json\n");
+    play(
+        "10 tap-node play1_btn\n50 tap 360 300\n"
+        "285 dump offer.json\n290 key Escape\n320 dump gameover.json\n450 key Escape\n520 dump menu.json\n");
     EXPECT_EQ(dialogs("offer"), Dialogs{"LayerWatchVideo"});
     EXPECT_EQ(dialogs("gameover"), Dialogs{"LayerGameOver"});
     const rapidjson::Document menu = dump("menu");

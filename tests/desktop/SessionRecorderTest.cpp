@@ -9,8 +9,8 @@
 #include "desktop/InputScript.h"
 #include "desktop/KeyActions.h"
 #include "desktop/ScriptPlayer.h"
-#include "engine/input/TouchListener.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/Widget.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -67,16 +67,16 @@ protected:
         std::string error;
         ASSERT_TRUE(InputScript::parse(gxtest::readFile(file), script, error)) << error;
         TouchInput replayed;
-        ScriptPlayer player(script, replayed,
-                            {[this] { events.push_back("background@" + std::to_string(frame)); },
-                             [this] { events.push_back("foreground@" + std::to_string(frame)); },
-                             {},
-                             {},
-                             [this](const std::string& tag, unsigned number) {
-                                 events.push_back("http " + tag + " " + std::to_string(number) + "@" +
-                                                  std::to_string(frame));
-                                 return true;
-                             }});
+        ScriptPlayer player(
+            script, replayed,
+            {[this] { events.push_back("background@" + std::to_string(frame)); },
+             [this] { events.push_back("foreground@" + std::to_string(frame)); },
+             {},
+             {},
+             [this](const std::string& tag, unsigned number) {
+                 events.push_back("http " + tag + " " + std::to_string(number) + "@" + std::to_string(frame));
+                 return true;
+             }});
         for (frame = 1; frame <= last; ++frame) {
             player.beforeFrame(frame);
             gx::Director::getInstance()->mainLoop(1.f / 60);
@@ -131,9 +131,9 @@ TEST_F(SessionRecorderTest, TheRecordReplaysWhatReachedTheGameExactly) {
 
     const std::string text = gxtest::readFile(file);
     EXPECT_EQ(text.rfind("# A gyrolume session recorded with --record", 0), 0u) << text;
-    for (const char* line : {"\n# seed 42\n", "build/gyrolume --seed 42 --frame 1536x2048 --input " , "\n52 key Escape\n",
-                             "\n53 key F11\n", "\n53 http a%20b%23c%25.png 2\n", "\n50 cancel\n",
-                             "# the session ended after frame 60"})
+    for (const char* line :
+         {"\n# seed 42\n", "build/gyrolume --seed 42 --frame 1536x2048 --input ", "\n52 key Escape\n", "\n53 key F11\n",
+          "\n53 http a%20b%23c%25.png 2\n", "\n50 cancel\n", "# the session ended after frame 60"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
     EXPECT_EQ(text.find("52 press"), std::string::npos) << "the key's own tap was recorded:\n" << text;
 
@@ -149,7 +149,8 @@ TEST_F(SessionRecorderTest, TheRecordReplaysWhatReachedTheGameExactly) {
 TEST_F(SessionRecorderTest, AReplayablePointIsNearAndComesBackThroughTheFramesPixelsUnchanged) {
     int moved = 0;
     for (int i = 0; i < 2000; ++i) {
-        const gx::Point touched = TouchInput::frameToWorld({static_cast<float>(i) * 0.7371f, 2047.f - static_cast<float>(i) * 1.0173f});
+        const gx::Point touched =
+            TouchInput::frameToWorld({static_cast<float>(i) * 0.7371f, 2047.f - static_cast<float>(i) * 1.0173f});
         const gx::Point kept = SessionRecorder::replayablePoint(touched);
         const gx::Point back = TouchInput::frameToWorld(TouchInput::worldToFrame(kept));
         ASSERT_EQ(back.x, kept.x) << i;

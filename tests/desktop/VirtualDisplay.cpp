@@ -1,7 +1,7 @@
 #include "desktop/VirtualDisplay.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -114,8 +114,7 @@ bool VirtualDisplay::start(int width, int height) {
     if (pipe(pipeEnds) != 0) return false;
     const std::string fd = std::to_string(pipeEnds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    _server = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-ac"}, "", "",
-                    pipeEnds[1]);
+    _server = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-ac"}, "", "", pipeEnds[1]);
     close(pipeEnds[1]);
     if (_server <= 0) {
         close(pipeEnds[0]);
@@ -184,8 +183,7 @@ pid_t VirtualDisplay::launch(std::vector<std::string> words, const std::string& 
 
 bool VirtualDisplay::click(unsigned long window, gx::Point at) {
     return xdotool("mousemove --sync --window " + std::to_string(window) + " " +
-                   std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y)) +
-                   " click 1");
+                   std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y)) + " click 1");
 }
 
 bool VirtualDisplay::key(unsigned long window, const std::string& name) {
@@ -197,7 +195,8 @@ bool VirtualDisplay::key(unsigned long window, const std::string& name) {
     unsigned int buttons = 0;
     const int midX = static_cast<int>(g.getMidX()), midY = static_cast<int>(g.getMidY());
     const bool there = XQueryPointer(_display, DefaultRootWindow(_display), &root, &child, &x, &y, &windowX, &windowY,
-                                     &buttons) != 0 && x == midX && y == midY;
+                                     &buttons) != 0 &&
+                       x == midX && y == midY;
     return xdotool((there ? "" : "mousemove --sync " + std::to_string(midX) + " " + std::to_string(midY) + " ") +
                    "key " + name);
 }

@@ -49,8 +49,9 @@ Comparison compare(const gx::Image& window, const gx::Image& frame, const gx::Re
                 continue;
             }
             if (fx < mx || fx > 1 - mx || fy < my || fy > 1 - my) continue;
-            const uint8_t* f = pixelAt(frame, std::min(frame.getWidth() - 1, int(fx * static_cast<float>(frame.getWidth()))),
-                                       std::min(frame.getHeight() - 1, int(fy * static_cast<float>(frame.getHeight()))));
+            const uint8_t* f =
+                pixelAt(frame, std::min(frame.getWidth() - 1, int(fx * static_cast<float>(frame.getWidth()))),
+                        std::min(frame.getHeight() - 1, int(fy * static_cast<float>(frame.getHeight()))));
             for (int c = 0; c < 3; ++c) total += std::abs(int(w[c]) - int(f[c]));
             samples += 3;
         }
@@ -67,19 +68,30 @@ protected:
         std::string text = "60 screenshot " + path("frame.png") + "\n";
         for (unsigned f = kDumpEvery; f <= kLastFrame; f += kDumpEvery)
             text += std::to_string(f) + " dump " + dumpPath(f) + "\n";
-        std::vector<std::string> words = {GYROLUME_BINARY, "--scene", "menu", "--frame",
+        std::vector<std::string> words = {GYROLUME_BINARY,
+                                          "--scene",
+                                          "menu",
+                                          "--frame",
                                           std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight),
-                                          "--window", std::to_string(c.width) + "x" + std::to_string(c.height),
-                                          "--frames", std::to_string(kLastFrame), "--data-dir", path("data"),
-                                          "--config-server", "http://127.0.0.1:1/", "--input", script(text)};
+                                          "--window",
+                                          std::to_string(c.width) + "x" + std::to_string(c.height),
+                                          "--frames",
+                                          std::to_string(kLastFrame),
+                                          "--data-dir",
+                                          path("data"),
+                                          "--config-server",
+                                          "http://127.0.0.1:1/",
+                                          "--input",
+                                          script(text)};
         launch(words);
         const std::optional<unsigned long> window = display.waitForWindow("Gyrolume", 20s);
         EXPECT_TRUE(window) << "no window appeared";
         if (!window) return 0;
         if (c.fullscreen) {
             EXPECT_TRUE(display.key(*window, "F11"));
-            EXPECT_TRUE(waitFor([&] { return display.geometry(*window).size == gx::Size(kScreenWidth, kScreenHeight); }))
-                << "the window did not become full screen";
+            EXPECT_TRUE(waitFor([&] {
+                return display.geometry(*window).size == gx::Size(kScreenWidth, kScreenHeight);
+            })) << "the window did not become full screen";
         }
         return *window;
     }
@@ -96,7 +108,8 @@ protected:
     rapidjson::Document dumpAfter(unsigned frame, unsigned later) {
         const unsigned wanted = (frame / kDumpEvery + 1) * kDumpEvery + later;
         // The next dump may be being written: one more is the sure sign this one is whole.
-        if (!waitFor([&] { return std::filesystem::exists(dumpPath(wanted + kDumpEvery)); })) return rapidjson::Document();
+        if (!waitFor([&] { return std::filesystem::exists(dumpPath(wanted + kDumpEvery)); }))
+            return rapidjson::Document();
         return gxtest::readDump(dumpPath(wanted));
     }
 
@@ -159,15 +172,15 @@ TEST_P(WindowClickTest, AClickOnAButtonsPicturePressesItAndAClickOnABarDoesNothi
     const rapidjson::Value* button = gxtest::findDumpNode(gxtest::dumpScene(menu), "play1_btn");
     ASSERT_NE(button, nullptr);
     const gx::Size size = display.geometry(window).size;
-    const gx::Point onButton =
-        windowPointOf(size, {(*button)["wx"].GetFloat(), (*button)["wy"].GetFloat()});
+    const gx::Point onButton = windowPointOf(size, {(*button)["wx"].GetFloat(), (*button)["wy"].GetFloat()});
     const gx::Point onBar(expectedContent(size).origin.x / 2, onButton.y);
 
     unsigned clickedAt = newestDump();
     ASSERT_TRUE(display.click(window, onBar));
     const rapidjson::Document afterBar = dumpAfter(clickedAt, 3 * kDumpEvery);
     ASSERT_TRUE(gxtest::dumpScene(afterBar).IsObject());
-    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(afterBar), "play1_btn"), nullptr) << "a click on a bar left the menu";
+    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(afterBar), "play1_btn"), nullptr)
+        << "a click on a bar left the menu";
 
     clickedAt = newestDump();
     ASSERT_TRUE(display.click(window, onButton));

@@ -31,16 +31,18 @@ protected:
     template <class Found>
     rapidjson::Document waitForScene(Found found) {
         rapidjson::Document whole;
-        const bool seen = waitFor([&] {
-            for (unsigned f = kLastFrame - kDumpEvery; f >= kDumpEvery; f -= kDumpEvery) {
-                if (!std::filesystem::exists(dumpPath(f + kDumpEvery))) continue;
-                rapidjson::Document dump = gxtest::readDump(dumpPath(f));
-                if (!gxtest::dumpScene(dump).IsObject() || !found(gxtest::dumpScene(dump))) return false;
-                whole = std::move(dump);
-                return true;
-            }
-            return false;
-        }, 30s);
+        const bool seen = waitFor(
+            [&] {
+                for (unsigned f = kLastFrame - kDumpEvery; f >= kDumpEvery; f -= kDumpEvery) {
+                    if (!std::filesystem::exists(dumpPath(f + kDumpEvery))) continue;
+                    rapidjson::Document dump = gxtest::readDump(dumpPath(f));
+                    if (!gxtest::dumpScene(dump).IsObject() || !found(gxtest::dumpScene(dump))) return false;
+                    whole = std::move(dump);
+                    return true;
+                }
+                return false;
+            },
+            30s);
         return seen ? std::move(whole) : rapidjson::Document();
     }
 
@@ -72,7 +74,8 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadlessToTheSameState) {
     std::string text;
-    for (unsigned f = kDumpEvery; f < kLastFrame; f += kDumpEvery) text += std::to_string(f) + " dump " + dumpPath(f) + "\n";
+    for (unsigned f = kDumpEvery; f < kLastFrame; f += kDumpEvery)
+        text += std::to_string(f) + " dump " + dumpPath(f) + "\n";
     text += std::to_string(kLastFrame) + " dump " + path("window.json") + "\n";
     // No --seed: the window seeds at random, and the record must say with what.
     launch({GYROLUME_BINARY, "--scene", "menu", "--frame", "720x960", "--window", "540x720", "--frames",
@@ -82,9 +85,11 @@ TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadles
     ASSERT_TRUE(window) << "no window appeared";
 
     clickNode(*window, "play1_btn");
-    ASSERT_TRUE(
-        waitForScene([](const rapidjson::Value& s) { return gxtest::findDumpNode(s, "pause_btn") != nullptr; }).IsObject())
-        << "the click on COLOR MATCH did not start a game; recorded:\n" << gxtest::readFile(path("record.txt"));
+    ASSERT_TRUE(waitForScene([](const rapidjson::Value& s) {
+                    return gxtest::findDumpNode(s, "pause_btn") != nullptr;
+                }).IsObject())
+        << "the click on COLOR MATCH did not start a game; recorded:\n"
+        << gxtest::readFile(path("record.txt"));
     for (const char* key : {"space", "Return", "space"}) {
         ASSERT_TRUE(display.key(*window, key));
         std::this_thread::sleep_for(300ms);
@@ -103,7 +108,9 @@ TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadles
     ASSERT_NE(arguments.find("--seed "), std::string::npos) << record;
     replaceAll(arguments, path("played"), path("replayed"));
     gxtest::writeFile(path("replay.txt"), record + std::to_string(kLastFrame) + " dump " + path("replay.json") + "\n");
-    ASSERT_EQ(run("--headless " + arguments + " --frames " + std::to_string(kLastFrame) + " --input " + path("replay.txt")), 0)
+    ASSERT_EQ(
+        run("--headless " + arguments + " --frames " + std::to_string(kLastFrame) + " --input " + path("replay.txt")),
+        0)
         << errors;
 
     std::string played = gxtest::readFile(path("window.json"));

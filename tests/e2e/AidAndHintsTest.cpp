@@ -57,8 +57,10 @@ void dropNodes(rapidjson::Value& node, const char* name) {
     if (!node.IsObject() || !node.HasMember("children")) return;
     auto& children = node["children"];
     for (auto it = children.Begin(); it != children.End();) {
-        if (std::string((*it)["name"].GetString()) == name) it = children.Erase(it);
-        else dropNodes(*it++, name);
+        if (std::string((*it)["name"].GetString()) == name)
+            it = children.Erase(it);
+        else
+            dropNodes(*it++, name);
     }
 }
 
@@ -137,7 +139,8 @@ TEST(ColorAidRun, TheStoredSwitchKeepsTheAidOnAtTheNextLaunch) {
 
 TEST(ColorAidRun, TheKeyCTogglesTheAidAndStoresItWhileThePlayGoesOn) {
     GameRun run("");
-    run.setScript(scriptFor(run, "30 dump DIR/a30.json\n31 key C\n32 dump DIR/a32.json\n40 key C\n41 dump DIR/a41.json\n"));
+    run.setScript(
+        scriptFor(run, "30 dump DIR/a30.json\n31 key C\n32 dump DIR/a32.json\n40 key C\n41 dump DIR/a41.json\n"));
     ASSERT_EQ(run.run("--scene colormatch --seed 5 --frame 720x1280"), 0) << run.output();
     const rapidjson::Document before = run.json("a30.json"), on = run.json("a32.json"), off = run.json("a41.json");
     EXPECT_EQ(countNodes(before["scene"], "aid"), 0);

@@ -82,9 +82,16 @@ struct Screen {
 // settled: dialogs popped in, the interstitial the host shows over a game over or a level-up
 // closed by itself, the promoted strip slid in.
 const std::vector<Screen> kScreens = {
-    {"menu", 290},        {"store from the menu", 330}, {"color-match play", 450}, {"watch-video offer", 690},
-    {"color-match game over", 810}, {"level-up", 1010},  {"free-spin play", 1040},  {"pause", 1070},
-    {"store from pause", 1110},     {"free-spin game over", 2940},
+    {"menu", 290},
+    {"store from the menu", 330},
+    {"color-match play", 450},
+    {"watch-video offer", 690},
+    {"color-match game over", 810},
+    {"level-up", 1010},
+    {"free-spin play", 1040},
+    {"pause", 1070},
+    {"store from pause", 1110},
+    {"free-spin game over", 2940},
 };
 constexpr unsigned kLastFrame = 2950;
 
@@ -92,22 +99,24 @@ constexpr unsigned kLastFrame = 2950;
 // top) starts the countdown, which ends the game 30 s later.
 std::string tourScript(const GameRun& run, const Box& visible) {
     const int flickY = static_cast<int>(visible.top() - 680);
-    std::string script = "300 tap-node btn_store\n"
-                         "340 tap-node back_btn\n"
-                         "350 tap-node play1_btn\n"
-                         "# with seed 7 the first ball lands on a wrong arm; the offer has popped in by 700\n"
-                         "700 tap-node no_btn\n"
-                         "820 tap-node btn_menu\n"
-                         "900 tap-node play2_btn\n"
-                         "# a fresh install levels up at once\n"
-                         "1020 tap-node btn_yes\n"
-                         "1030 swipe " + std::to_string(static_cast<int>(visible.x + 40)) + " " +
-                         std::to_string(flickY) + " " + std::to_string(static_cast<int>(visible.right() - 40)) + " " +
-                         std::to_string(flickY) + " 4\n"
-                         "1050 tap-node pause_btn\n"
-                         "1080 tap-node btn_store\n"
-                         "1120 tap-node back_btn\n"
-                         "1130 tap-node btn_resume\n";
+    std::string script =
+        "300 tap-node btn_store\n"
+        "340 tap-node back_btn\n"
+        "350 tap-node play1_btn\n"
+        "# with seed 7 the first ball lands on a wrong arm; the offer has popped in by 700\n"
+        "700 tap-node no_btn\n"
+        "820 tap-node btn_menu\n"
+        "900 tap-node play2_btn\n"
+        "# a fresh install levels up at once\n"
+        "1020 tap-node btn_yes\n"
+        "1030 swipe " +
+        std::to_string(static_cast<int>(visible.x + 40)) + " " + std::to_string(flickY) + " " +
+        std::to_string(static_cast<int>(visible.right() - 40)) + " " + std::to_string(flickY) +
+        " 4\n"
+        "1050 tap-node pause_btn\n"
+        "1080 tap-node btn_store\n"
+        "1120 tap-node back_btn\n"
+        "1130 tap-node btn_resume\n";
     for (const Screen& screen : kScreens)
         script += std::to_string(screen.frame) + " dump " + run.path(std::to_string(screen.frame) + ".json") + "\n";
     return script;

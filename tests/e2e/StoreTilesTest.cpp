@@ -58,8 +58,8 @@ class StoreTiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         _run = std::make_unique<GameRun>("");
-        _run->setScript("5 tap-node btn_store\n" + std::to_string(kShot) + " dump " + _run->path("store.json") +
-                        "\n" + std::to_string(kShot) + " screenshot " + _run->path("store.png") + "\n");
+        _run->setScript("5 tap-node btn_store\n" + std::to_string(kShot) + " dump " + _run->path("store.json") + "\n" +
+                        std::to_string(kShot) + " screenshot " + _run->path("store.png") + "\n");
         _status = _run->run("--frame 720x1280 --scene menu --host-ads none --seed 11 --frames 10");
     }
     static void TearDownTestSuite() { _run.reset(); }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/director/Director.h"
 #include "host/DesktopHost.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -6,8 +6,8 @@
 namespace {
 
 using gyrolume_server::HttpRequest;
-using gyrolume_server::ParseResult;
 using gyrolume_server::parseRequest;
+using gyrolume_server::ParseResult;
 using Kind = ParseResult::Kind;
 
 TEST(HttpRequestParse, ReadsTheFieldsTheServerUses) {
@@ -78,8 +78,8 @@ TEST(HttpRequestParse, RefusesMalformedAndOversizedHeads) {
         {"bad length", "GET / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", Kind::Failed, 400},
         {"line too long, even unfinished", longLine, Kind::Failed, 414},
         {"line too long", longLine + " HTTP/1.1\r\n\r\n", Kind::Failed, 414},
-        {"head too long, even unfinished",
-         "GET / HTTP/1.1\r\nX: " + std::string(gyrolume_server::kMaxRequestHead, 'x'), Kind::Failed, 431},
+        {"head too long, even unfinished", "GET / HTTP/1.1\r\nX: " + std::string(gyrolume_server::kMaxRequestHead, 'x'),
+         Kind::Failed, 431},
         {"cut in the line", "GET /a HT", Kind::Incomplete, 0},
         {"cut in the headers", "GET /a HTTP/1.1\r\nHost: x\r\n", Kind::Incomplete, 0},
     };

@@ -40,8 +40,7 @@ inline const rapidjson::Value* findDumpNode(const rapidjson::Value& node, const 
 
 // The node reached from `node` through direct children with these names, in turn (the first
 // child of each name), or null. Tells apart nodes of one name in different places of the tree.
-inline const rapidjson::Value* findDumpPath(const rapidjson::Value& node,
-                                           std::initializer_list<std::string> names) {
+inline const rapidjson::Value* findDumpPath(const rapidjson::Value& node, std::initializer_list<std::string> names) {
     const rapidjson::Value* at = &node;
     for (const std::string& name : names) {
         if (!at->IsObject() || !at->HasMember("children") || !(*at)["children"].IsArray()) return nullptr;

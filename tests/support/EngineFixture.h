@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Random.h"
-#include "engine/input/Touch.h"
 #include "engine/director/Director.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/EngineServices.h"
 #include "support/SceneStart.h"

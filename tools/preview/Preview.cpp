@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/director/Director.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/director/Director.h"
 #include "engine/scene/NodeDump.h"
 #include "engine/scene/Scene.h"
 #include "foundation/JsonUtils.h"

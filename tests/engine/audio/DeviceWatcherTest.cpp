@@ -54,7 +54,8 @@ TEST(DeviceWatcherTest, AfterAMoveTheNewDefaultIsTheOneInUse) {
     probe.defaultName = "headphones";
     ASSERT_TRUE(watcher.moveDue(false, start + DeviceWatcher::kPollInterval));
     watcher.deviceOpened();
-    for (int poll = 2; poll < 6; ++poll) EXPECT_FALSE(watcher.moveDue(false, start + poll * DeviceWatcher::kPollInterval));
+    for (int poll = 2; poll < 6; ++poll)
+        EXPECT_FALSE(watcher.moveDue(false, start + poll * DeviceWatcher::kPollInterval));
     probe.defaultName = "speakers";
     EXPECT_TRUE(watcher.moveDue(false, start + 6 * DeviceWatcher::kPollInterval));
 }

@@ -28,9 +28,8 @@ TEST(Guard, ItReportsWhetherTheWorkReturnedAndNamesWhatWasThrown) {
     EXPECT_FALSE(gx::runGuarded("test", [&] { fail(calls); }));
     EXPECT_FALSE(gx::runGuarded("test", [] { throw 42; }));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "test: uncaught exception: broken handler",
-                               "test: uncaught exception of a type other than std::exception"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"test: uncaught exception: broken handler",
+                                                     "test: uncaught exception of a type other than std::exception"}));
 }
 
 TEST(Guard, ThrowingStepsActionsQueuedWorkAndTouchHandlersCostALineEachAndNothingElse) {
@@ -41,8 +40,10 @@ TEST(Guard, ThrowingStepsActionsQueuedWorkAndTouchHandlersCostALineEachAndNothin
     int failures = 0, updates = 0, timers = 0, actions = 0, queued = 0, touches = 0;
 
     // Each kind of work twice: a throwing one before a sound one, which must still run.
-    director->getScheduler().scheduleUpdate(&failures, [&](float) { fail(failures); }, -1, false);
-    director->getScheduler().scheduleUpdate(&updates, [&](float) { ++updates; }, 0, false);
+    director->getScheduler().scheduleUpdate(
+        &failures, [&](float) { fail(failures); }, -1, false);
+    director->getScheduler().scheduleUpdate(
+        &updates, [&](float) { ++updates; }, 0, false);
     node->schedule([&](float) { fail(failures); }, 0, "bad");
     node->schedule([&](float) { ++timers; }, 0, "good");
     node->runAction(gx::CallFunc::create([&] { fail(failures); }));

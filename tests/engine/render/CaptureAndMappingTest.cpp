@@ -36,12 +36,12 @@ TEST(LetterboxTest, OnAHighDpiDisplayTheFrameFitsTheDrawableAndIsPlacedInWindowU
     };
     // A 720x960 frame.
     const Case cases[] = {
-        {{720, 960}, {720, 960}, {0, 0, 720, 960}},            // no high DPI
-        {{1440, 1920}, {720, 960}, {0, 0, 720, 960}},          // twice the pixels, the same place
-        {{2000, 1000}, {1000, 500}, {312.5f, 0, 375, 500}},    // bars left and right
+        {{720, 960}, {720, 960}, {0, 0, 720, 960}},                       // no high DPI
+        {{1440, 1920}, {720, 960}, {0, 0, 720, 960}},                     // twice the pixels, the same place
+        {{2000, 1000}, {1000, 500}, {312.5f, 0, 375, 500}},               // bars left and right
         {{1500, 3000}, {1000, 2000}, {0, 1000 / 3.f, 1000, 4000 / 3.f}},  // 1.5 pixels a unit, bars above and below
-        {{0, 0}, {720, 960}, {}},                              // no drawable yet
-        {{720, 960}, {0, 0}, {}},                              // a minimised window
+        {{0, 0}, {720, 960}, {}},                                         // no drawable yet
+        {{720, 960}, {0, 0}, {}},                                         // a minimised window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drawable.width << "x" << c.drawable.height);

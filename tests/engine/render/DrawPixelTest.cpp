@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Texture.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
@@ -191,7 +191,12 @@ TEST_P(DrawPixelTest, BlendFunctionsCombineWithWhatIsBelow) {
         // An opaque picture covers what is below, unless the sprite itself is faded.
         {"premultiplied, opaque", gx::BlendFunc::ALPHA_PREMULTIPLIED, 255, 255, {252, 255}, {0, 3}, {0, 3}},
         {"straight, opaque", gx::BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, 255, {252, 255}, {0, 3}, {0, 3}},
-        {"premultiplied, opaque at half opacity", gx::BlendFunc::ALPHA_PREMULTIPLIED, 255, 128, {125, 131}, {0, 3},
+        {"premultiplied, opaque at half opacity",
+         gx::BlendFunc::ALPHA_PREMULTIPLIED,
+         255,
+         128,
+         {125, 131},
+         {0, 3},
          {124, 130}},
         {"additive, opaque", gx::BlendFunc::ADDITIVE, 255, 255, {252, 255}, {0, 3}, {252, 255}},
         {"additive, half alpha", gx::BlendFunc::ADDITIVE, 128, 255, {100, 131}, {0, 3}, {252, 255}},

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/RenderTestSupport.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/director/Transition.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"

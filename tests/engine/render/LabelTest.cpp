@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "engine/text/Label.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/text/Label.h"
 #include "support/EngineFixture.h"
 
 namespace {

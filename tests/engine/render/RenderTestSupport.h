@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempDir.h"
 

@@ -8,8 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "foundation/Sound.h"
 #include "support/EngineFixture.h"
-#include "support/StorageFixture.h"
 #include "support/GameFixture.h"
+#include "support/StorageFixture.h"
 
 namespace {
 

@@ -130,8 +130,8 @@ TEST_F(PlayerProgressTest, WholePartsTruncateTowardZeroWithinTheIntRange) {
         float value;
         int whole;
     };
-    for (const Case c : {Case{12.75f, 12}, Case{-12.75f, -12}, Case{3e10f, INT_MAX}, Case{-3e10f, INT_MIN},
-                         Case{std::nanf(""), 0}}) {
+    for (const Case c :
+         {Case{12.75f, 12}, Case{-12.75f, -12}, Case{3e10f, INT_MAX}, Case{-3e10f, INT_MIN}, Case{std::nanf(""), 0}}) {
         EXPECT_EQ(PlayerProgress::wholePart(c.value), c.whole) << c.value;
     }
 }

@@ -61,8 +61,7 @@ TEST_F(ColorAidTest, EachPaletteIndexAndTheSpecialBallHaveTheirOwnSymbolInTheShe
         frames.insert(frame);
     }
     EXPECT_EQ(frames.size(), 10u);
-    for (int id : {0, -1, 11})
-        EXPECT_EQ(ColorAid::frameName(id), "") << id;
+    for (int id : {0, -1, 11}) EXPECT_EQ(ColorAid::frameName(id), "") << id;
 }
 
 TEST_F(ColorAidTest, EveryArmOfEveryCatalogueSpinnerCarriesTheSymbolOfItsNumber) {

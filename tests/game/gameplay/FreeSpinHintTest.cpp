@@ -4,8 +4,8 @@
 
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
-#include "gameplay/FirstGameHint.h"
 #include "game/gameplay/FreeSpinFixture.h"
+#include "gameplay/FirstGameHint.h"
 
 namespace {
 
