@@ -10,18 +10,20 @@
 #include "foundation/SaveXml.h"
 
 namespace {
-// Resets the store between inputs, so that each input is read from its file.
-GameServices services;
+// Resets the store between inputs, so that each input is read from its file. Made once the
+// program's statics exist and kept to the end (never destroyed after the store's own statics).
+GameServices* services = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gxfuzz::useWorkDirForFiles();
+    services = new GameServices();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gxfuzz::InputScope scope;
-    services.reset();
+    services->reset();
     gxfuzz::writeWorkFile("com_va_raz.xml", gxfuzz::textOf(data, size));
     SaveXml* store = SaveXml::getInstance();
     if (!store) return 0;
