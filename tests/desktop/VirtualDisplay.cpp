@@ -197,8 +197,9 @@ bool VirtualDisplay::key(unsigned long window, const std::string& name) {
     const bool there = XQueryPointer(_display, DefaultRootWindow(_display), &root, &child, &x, &y, &windowX, &windowY,
                                      &buttons) != 0 &&
                        x == midX && y == midY;
+    // The window manager may not have given the new window the keyboard yet: give it first.
     return xdotool((there ? "" : "mousemove --sync " + std::to_string(midX) + " " + std::to_string(midY) + " ") +
-                   "key " + name);
+                   "windowfocus --sync " + std::to_string(window) + " key " + name);
 }
 
 bool VirtualDisplay::xdotool(const std::string& arguments) {

@@ -88,6 +88,8 @@ protected:
         EXPECT_TRUE(window) << "no window appeared";
         if (!window) return 0;
         if (c.fullscreen) {
+            // Once the game's loop runs, it reads the key.
+            EXPECT_TRUE(waitFor([&] { return newestDump() >= kDumpEvery; }));
             EXPECT_TRUE(display.key(*window, "F11"));
             EXPECT_TRUE(waitFor([&] {
                 return display.geometry(*window).size == gx::Size(kScreenWidth, kScreenHeight);
