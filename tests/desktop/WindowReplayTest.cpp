@@ -102,7 +102,9 @@ TEST_F(WindowReplayTest, AWindowedSessionRecordedWithClicksAndKeysReplaysHeadles
     ASSERT_EQ(waitForExit(kRunTime), 0) << gxtest::readFile(path("game.err"));
 
     const std::string record = gxtest::readFile(path("record.txt"));
-    for (const char* line : {" press ", " release ", " key Space", " key Return", " key Escape", "# seed "})
+    // Which keys acted depends on how far the game got between them on a loaded machine (Space
+    // does nothing once the ball has fallen and the offer is up): at least Escape always does.
+    for (const char* line : {" press ", " release ", " key Escape", "# seed "})
         EXPECT_NE(record.find(line), std::string::npos) << line << " is not in the record:\n" << record;
     std::string arguments = replayArguments(record);
     ASSERT_NE(arguments.find("--seed "), std::string::npos) << record;
