@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/TouchLog.h"
 #include "engine/base/Log.h"
-#include "engine/input/TouchListener.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchListener.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using Code = gx::TouchEvent::Code;
 
-struct Seen {
-    unsigned frame;
-    Code code;
-    gx::Point at;
-};
+using desktoptest::Seen;
 
 // A cropped frame (its visible area starts at y = 160) with a listener on the scene that claims
 // every touch and records what reaches it, frame by frame.
@@ -23,18 +20,7 @@ class ScriptPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene = gxtest::startScene({1536, 2048});
-        auto* listener = gx::TouchListener::create();
-        auto note = [this](Code code) {
-            return [this, code](gx::Touch* t, gx::TouchEvent*) { seen.push_back({frame, code, t->getLocation()}); };
-        };
-        listener->onTouchBegan = [this](gx::Touch* t, gx::TouchEvent*) {
-            seen.push_back({frame, Code::Began, t->getLocation()});
-            return true;
-        };
-        listener->onTouchMoved = note(Code::Moved);
-        listener->onTouchEnded = note(Code::Ended);
-        listener->onTouchCancelled = note(Code::Cancelled);
-        gx::Director::getInstance()->getEventDispatcher().addListenerWithSceneGraphPriority(listener, scene);
+        desktoptest::logTouches(scene, frame, seen);
     }
 
     // Plays the script for that many frames as the application's loop does.
@@ -107,11 +93,12 @@ TEST_F(ScriptPlayerTest, DesignUnitsGoThroughTheFramesPixelsAndBackToTheSameWorl
 }
 
 TEST_F(ScriptPlayerTest, TapsEndOnTheNextFrameAndSwipesMoveOverTheirFramesThenEnd) {
-    play("2 tap 360 640\n"
-         "5 swipe 100 300 400 900 3\n"
-         "10 press 10 20\n11 move 30 40\n12 release 50 60\n"
-         "13 move 1 1\n",  // no touch is down: nothing
-         14);
+    play(
+        "2 tap 360 640\n"
+        "5 swipe 100 300 400 900 3\n"
+        "10 press 10 20\n11 move 30 40\n12 release 50 60\n"
+        "13 move 1 1\n",  // no touch is down: nothing
+        14);
     expectSeen(seen, {{2, Code::Began, {360, 640}},
                       {3, Code::Ended, {360, 640}},
                       {5, Code::Began, {100, 300}},
@@ -161,9 +148,10 @@ TEST_F(ScriptPlayerTest, ApplicationEventsComeBeforeTheirFrameAndPicturesAfterIt
 
 TEST_F(ScriptPlayerTest, HttpLinesHandOverTheirAnswerBeforeTheFrameAndCancelEndsTheTouchThatIsDown) {
     gx::LogCapture log;
-    play("2 http tuk_moregame_data\n3 http a%20b.png 2\n4 http unsent\n"
-         "5 press 10 20\n6 cancel\n7 release 10 20\n8 cancel\n",
-         9);
+    play(
+        "2 http tuk_moregame_data\n3 http a%20b.png 2\n4 http unsent\n"
+        "5 press 10 20\n6 cancel\n7 release 10 20\n8 cancel\n",
+        9);
     EXPECT_EQ(events, (std::vector<std::string>{"http tuk_moregame_data 1@2", "http a b.png 2@3", "http unsent 1@4"}));
     expectSeen(seen, {{5, Code::Began, {10, 20}}, {6, Code::Cancelled, {10, 20}}});
     EXPECT_EQ(player->failures(), 1);
@@ -175,8 +163,12 @@ TEST_F(ScriptPlayerTest, ItIsFinishedOnceTheLastCommandAndTheTouchEndsItAddedAre
         const char* text;
         unsigned finishedAt;
     };
-    const Case cases[] = {{"", 1}, {"# nothing\n", 1}, {"7 background\n", 8}, {"7 tap 1 1\n", 9},
-                          {"7 swipe 0 0 9 9 4\n3 background\n", 13}, {"7 key Escape\n", 8}};
+    const Case cases[] = {{"", 1},
+                          {"# nothing\n", 1},
+                          {"7 background\n", 8},
+                          {"7 tap 1 1\n", 9},
+                          {"7 swipe 0 0 9 9 4\n3 background\n", 13},
+                          {"7 key Escape\n", 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         play(c.text, 20);
@@ -186,11 +178,12 @@ TEST_F(ScriptPlayerTest, ItIsFinishedOnceTheLastCommandAndTheTouchEndsItAddedAre
 
 TEST_F(ScriptPlayerTest, LinesAfterAWaitCountFromTheFrameTheNodeShowed) {
     lateNodeFrame = 6;
-    play("2 tap 10 10\n"
-         "3 wait late 10\n"
-         "1 tap 20 20\n"
-         "3 screenshot s.png\n",
-         12);
+    play(
+        "2 tap 10 10\n"
+        "3 wait late 10\n"
+        "1 tap 20 20\n"
+        "3 screenshot s.png\n",
+        12);
     // The node is there after frame 6 has run: the wait ends at 6, its lines run from 7.
     expectSeen(seen, {{2, Code::Began, {10, 10}},
                       {3, Code::Ended, {10, 10}},

@@ -9,6 +9,7 @@
 #include "desktop/InputScript.h"
 #include "desktop/KeyActions.h"
 #include "desktop/ScriptPlayer.h"
+#include "desktop/TouchLog.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchListener.h"
 #include "engine/ui/Widget.h"
@@ -19,12 +20,7 @@ namespace {
 
 using Code = gx::TouchEvent::Code;
 
-struct Seen {
-    unsigned frame;
-    Code code;
-    gx::Point at;
-    bool operator==(const Seen&) const = default;
-};
+using desktoptest::Seen;
 
 // A 1536x2048 frame (a 4:3 tablet): 2.13 pixels a design unit, where a point's way to pixels
 // and back rounds for some points.
@@ -42,18 +38,7 @@ protected:
             if (type == gx::Widget::TouchEventType::ENDED) buttonPresses.push_back(frame);
         });
         scene->addChild(button);
-        auto* listener = gx::TouchListener::create();
-        auto note = [this](Code code) {
-            return [this, code](gx::Touch* t, gx::TouchEvent*) { seen.push_back({frame, code, t->getLocation()}); };
-        };
-        listener->onTouchBegan = [this](gx::Touch* t, gx::TouchEvent*) {
-            seen.push_back({frame, Code::Began, t->getLocation()});
-            return true;
-        };
-        listener->onTouchMoved = note(Code::Moved);
-        listener->onTouchEnded = note(Code::Ended);
-        listener->onTouchCancelled = note(Code::Cancelled);
-        gx::Director::getInstance()->getEventDispatcher().addListenerWithSceneGraphPriority(listener, scene);
+        desktoptest::logTouches(scene, frame, seen);
     }
 
     void at(unsigned f) {
