@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <string_view>
 
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 
 namespace gx {
@@ -37,6 +39,8 @@ struct HttpClient::Job {
     long status = -1;
     bool succeeded = false;
     std::string error;
+    int arrivalResult = 0;
+    std::exception_ptr arrivalThrow;  // logged on the engine thread, which owns the log
 };
 
 struct HttpClient::Worker {
@@ -297,6 +301,13 @@ void HttpClient::finish(Worker& worker, Job& job, int result) {
     curl_multi_remove_handle(worker.multi, job.easy);
     curl_easy_cleanup(job.easy);
     job.easy = nullptr;
+    if (const auto& work = job.request.getArrivalWork(); work && job.succeeded) {
+        try {
+            job.arrivalResult = work(job.body);
+        } catch (...) {
+            job.arrivalThrow = std::current_exception();
+        }
+    }
 }
 
 void HttpClient::deliver(std::unique_ptr<Job> job) {
@@ -322,12 +333,14 @@ void HttpClient::post(std::shared_ptr<Job> done) {
         // Logged here, not on the worker: the log is the engine thread's. The address may carry
         // a key, so the line names the tag only.
         if (!done->succeeded) log("http: request \"%s\" failed: %s", done->request.getTag().c_str(), done->error.c_str());
+        if (done->arrivalThrow) runGuarded("http arrival work", [&] { std::rethrow_exception(done->arrivalThrow); });
         HttpResponse response;
         response._request = done->request;
         response._status = done->status;
         response._succeeded = done->succeeded;
         response._body = std::move(done->body);
         response._error = done->error;
+        response._arrivalResult = done->arrivalResult;
         if (const auto& callback = response._request.getResponseCallback()) callback(this, &response);
         if (_deliveredHook) _deliveredHook(done->request.getTag(), done->number);
     };

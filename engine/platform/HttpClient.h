@@ -26,11 +26,15 @@ namespace gx {
 class HttpClient;
 class HttpResponse;
 
-// One GET request: the address, a tag handed back in the response, and the completion callback
-// (run on the engine thread; may be empty).
+// One GET request: the address, a tag handed back in the response, the completion callback
+// (run on the engine thread; may be empty) and its arrival work (may be empty).
 class HttpRequest {
 public:
     using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
+    // Work on a successful answer's body that the worker does before it hands the completion to
+    // the engine thread (a decode, a file write), so that no frame waits for it. It must not
+    // touch engine state. What it returns reaches the callback as getArrivalResult().
+    using ArrivalWork = std::function<int(const std::vector<char>& body)>;
 
     HttpRequest() = default;
     HttpRequest(std::string url, std::string tag, Callback callback)
@@ -42,11 +46,14 @@ public:
     const std::string& getTag() const { return _tag; }
     void setResponseCallback(Callback callback) { _callback = std::move(callback); }
     const Callback& getResponseCallback() const { return _callback; }
+    void setArrivalWork(ArrivalWork work) { _arrivalWork = std::move(work); }
+    const ArrivalWork& getArrivalWork() const { return _arrivalWork; }
 
 private:
     std::string _url;
     std::string _tag;
     Callback _callback;
+    ArrivalWork _arrivalWork;
 };
 
 // The outcome of one request. A transport failure (refused, unreachable, time-out, body over the
@@ -63,6 +70,8 @@ public:
     std::string getResponseDataString() const { return std::string(_body.begin(), _body.end()); }
     // Empty on success.
     const std::string& getErrorBuffer() const { return _error; }
+    // What the request's arrival work returned; 0 when none ran (no work, or no success).
+    int getArrivalResult() const { return _arrivalResult; }
 
 private:
     friend class HttpClient;
@@ -71,6 +80,7 @@ private:
     bool _succeeded = false;
     std::vector<char> _body;
     std::string _error;
+    int _arrivalResult = 0;
 };
 
 class HttpClient {

@@ -206,10 +206,12 @@ void TukReruRoveru::downloadImage(const std::string& url) {
     }
     ++pendingDownloads;
     std::weak_ptr<char> alive = lifetime;
-    gx::HttpClient::getInstance().send(
-        gx::HttpRequest(url, fileName, [this, alive](gx::HttpClient* client, gx::HttpResponse* response) {
-            if (!alive.expired()) onDownloadImageCompleted(client, response);
-        }));
+    gx::HttpRequest request(url, fileName, [this, alive](gx::HttpClient* client, gx::HttpResponse* response) {
+        if (!alive.expired()) onDownloadImageCompleted(client, response);
+    });
+    const std::string path = gx::FileLookup::getInstance().getWritablePath() + fileName;
+    request.setArrivalWork([path](const std::vector<char>& body) { return storePicture(body, path); });
+    gx::HttpClient::getInstance().send(request);
 }
 
 void TukReruRoveru::onDownloadImageCompleted(gx::HttpClient*, gx::HttpResponse* response) {
@@ -227,7 +229,8 @@ void TukReruRoveru::onDownloadImageCompleted(gx::HttpClient*, gx::HttpResponse* 
         Tuklog::e("error buffer: %s", response->getErrorBuffer().c_str());
         return;
     }
-    saveImageToMemory(response->getResponseData(), tag.c_str());
+    // The worker has stored the picture already (downloadImage's arrival work).
+    reportPicture(static_cast<PictureStored>(response->getArrivalResult()), tag);
 }
 
 void TukReruRoveru::saveImageToMemory(const std::vector<char>& bytes, const char* fileName) {
@@ -236,22 +239,27 @@ void TukReruRoveru::saveImageToMemory(const std::vector<char>& bytes, const char
         Tuklog::e("picture refused, no file name inside the data folder: %s", name.c_str());
         return;
     }
+    reportPicture(storePicture(bytes, gx::FileLookup::getInstance().getWritablePath() + name), name);
+}
+
+TukReruRoveru::PictureStored TukReruRoveru::storePicture(const std::vector<char>& bytes, const std::string& path) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     gx::Image image;
-    if (!image.initWithData(data, bytes.size())) {
-        Tuklog::e("Error create file from data");
-        return;
-    }
-    const std::string path = gx::FileLookup::getInstance().getWritablePath() + name;
+    if (!image.initWithData(data, bytes.size())) return kPictureUndecodable;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     // The format follows the extension; a PNG keeps the alpha channel. Bytes that already are
     // that format (and decode) are written as they came: encoding the same picture again would
-    // cost the frame far more than the decode did.
+    // cost far more than the decode did.
     const bool saved = gx::Image::isEncodedFor(data, bytes.size(), path)
                            ? gx::writeFileAtomically(path, std::string(bytes.begin(), bytes.end()))
                            : image.saveToFile(path);
-    if (!saved) Tuklog::e("Error save file %s", name.c_str());
+    return saved ? kPictureSaved : kPictureUnwritable;
+}
+
+void TukReruRoveru::reportPicture(PictureStored outcome, const std::string& fileName) {
+    if (outcome == kPictureUndecodable) Tuklog::e("Error create file from data");
+    if (outcome == kPictureUnwritable) Tuklog::e("Error save file %s", fileName.c_str());
 }
 
 std::string TukReruRoveru::getFileNameFromUrl(const std::string& url) const {

@@ -106,6 +106,14 @@ private:
     // Forgets the singleton; completions of its downloads that arrive later are dropped.
     static void destroyInstance();
 
+    // What storing a downloaded picture came to; the arrival result of its download.
+    enum PictureStored : int { kPictureNotTried = 0, kPictureSaved, kPictureUndecodable, kPictureUnwritable };
+    // Decodes the bytes and writes the picture to `path`. Touches no engine state, so a download
+    // runs it on the HTTP worker and no frame waits for the decode and the write.
+    static PictureStored storePicture(const std::vector<char>& bytes, const std::string& path);
+    // The log line for an outcome other than saved, on the engine thread.
+    static void reportPicture(PictureStored outcome, const std::string& fileName);
+
     // Held only by this object: download completions check it, so none reaches a destroyed
     // instance.
     std::shared_ptr<char> lifetime = std::make_shared<char>();

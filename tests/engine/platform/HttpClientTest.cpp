@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,54 @@ TEST_F(HttpClientTest, CompletionWaitsForARunningFrame) {
     EXPECT_FALSE(ran);
     gxtest::runFrames(1);
     EXPECT_TRUE(ran);
+}
+
+// The arrival work runs on the worker, once, before the callback and only for a success; a
+// throw costs a line and leaves the result 0.
+TEST_F(HttpClientTest, ArrivalWorkRunsOnTheWorkerBeforeTheCallbackAndOnlyOnSuccess) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool throws;
+        int result;
+        int workRuns;
+    };
+    const std::string hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+    const Case cases[] = {
+        {"success", hello, false, 5, 1},
+        {"http error", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\nConnection: close\r\n\r\nno", false, 0, 0},
+        {"work throws", hello, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedServer server(c.reply);
+        std::atomic<int> workRuns{0};
+        std::thread::id workThread;
+        std::optional<int> result;
+        gx::HttpRequest request(server.url(), "t", [&](gx::HttpClient*, gx::HttpResponse* r) {
+            EXPECT_EQ(workRuns.load(), c.workRuns);
+            result = r->getArrivalResult();
+        });
+        request.setArrivalWork([&, throws = c.throws](const std::vector<char>& body) {
+            workThread = std::this_thread::get_id();
+            ++workRuns;
+            if (throws) throw std::runtime_error("bad picture");
+            return static_cast<int>(body.size());
+        });
+        gx::HttpClient::getInstance().send(request);
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!result && std::chrono::steady_clock::now() < deadline) {
+            gxtest::runFrames(1);
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, c.result);
+        EXPECT_EQ(workRuns.load(), c.workRuns);
+        if (c.workRuns > 0) {
+            EXPECT_NE(workThread, std::this_thread::get_id());
+        }
+    }
+    EXPECT_TRUE(_log.contains("http arrival work: uncaught exception: bad picture"));
 }
 
 struct FailureCase {
