@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,7 @@
 #include "desktop/ScriptPlayer.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowInput.h"
+#include "app/FirstScene.h"
 #include "app/ServerAddress.h"
 #include "bridge/NDKHelper.h"
 #include "gameplay/ColorAid.h"
@@ -118,6 +120,9 @@ bool AppRunner::start() {
     if (!hasResources(resources)) return refuse(1, "the game's resources are not in " + resources);
     files.setResourceRoot(resources);
     if (!checkOutputFiles()) return false;
+    // The first scene's pictures decode on workers, one each, while the display and the window
+    // come up; the scene takes them when it is built.
+    for (const std::string& picture : firstPictures()) gx::TextureCache::getInstance().preloadImages({picture});
     if (!_options.headless && !hasDisplay())
         return refuse(1, "no display to open the window on: run with --headless, or under a virtual display "
                          "(xvfb-run -a build/gyrolume)");
@@ -162,6 +167,10 @@ bool AppRunner::start() {
     return openWindow();
 }
 
+const std::vector<std::string>& AppRunner::firstPictures() const {
+    return FirstScene::firstPicturesOf(_options.scene.empty() ? "welcome" : _options.scene);
+}
+
 bool AppRunner::checkOutputFiles() {
     if (!_options.host.bridgeLogPath.empty() && !canCreateFile(_options.host.bridgeLogPath))
         return refuse(2, "the bridge log " + _options.host.bridgeLogPath + " cannot be created");
@@ -201,6 +210,13 @@ bool AppRunner::openWindow() {
                                             resourcesFolder() + "desktop/gyrolume.png", _options.window);
     if (!_window) return refuse(1, "the window could not be opened: try --headless");
     director->setRenderer(_window.get());
+    // The first scene's pictures go to the window now, while it opens, rather than in the first
+    // frame.
+    for (const std::string& picture : firstPictures())
+        if (gx::Texture* texture = gx::TextureCache::getInstance().getTextureForKey(picture)) {
+            size_t unlimited = SIZE_MAX;
+            _window->uploadAhead(texture, unlimited);
+        }
     WindowInput::Hooks hooks;
     hooks.geometry = [this] {
         return WindowInput::Geometry{_window->getWindowSize(), _window->getFrameRectInWindow(),

@@ -57,6 +57,8 @@ private:
     // The HTTP client's gate: answers held for the script's http lines, completions recorded.
     void gateHttp();
     bool openWindow();
+    // The pictures the first scene shows from its first frame.
+    const std::vector<std::string>& firstPictures() const;
     // Logs the cause of a failed start ("gyrolume: ..."), keeps its exit status; false.
     bool refuse(int status, const std::string& cause);
     void loop();

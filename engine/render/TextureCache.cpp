@@ -40,13 +40,15 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
-    // A preload that has finished is taken; one still queued is not waited for (the worker may
-    // have a long list before it): decoding here costs no more than the wait would.
+    // A preload the worker has started (or finished) is waited for: its decode is well under
+    // way. One still queued is not (the worker may have a long list before it): decoding here
+    // costs no more than the wait would.
     if (auto pending = _pending.find(key); pending != _pending.end()) {
-        const bool ready = pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        Image decoded = ready ? pending->second.get() : Image();
+        Preload preload = std::move(pending->second);
         _pending.erase(pending);
-        if (ready) return addDecoded(key, std::move(decoded));
+        auto queued = PreloadState::Queued;
+        if (!preload.state->compare_exchange_strong(queued, PreloadState::Taken))
+            return addDecoded(key, preload.image.get());
     }
     Image image;
     image.initWithFile(key);
@@ -64,22 +66,29 @@ Texture* TextureCache::addDecoded(const std::string& key, Image image) {
 }
 
 void TextureCache::preloadImages(const std::vector<std::string>& files) {
-    std::vector<std::pair<std::string, std::promise<Image>>> jobs;
+    struct Job {
+        std::string path;
+        std::promise<Image> decoded;
+        std::shared_ptr<std::atomic<PreloadState>> state;
+    };
+    std::vector<Job> jobs;
     for (const std::string& file : files) {
         std::string key = keyFor(file);
         if (key.empty() || _textures.count(key) || _pending.count(key)) continue;
-        std::promise<Image> decoded;
-        _pending.emplace(key, decoded.get_future());
-        jobs.emplace_back(std::move(key), std::move(decoded));
+        Job job{key, {}, std::make_shared<std::atomic<PreloadState>>(PreloadState::Queued)};
+        _pending.emplace(std::move(key), Preload{job.decoded.get_future(), job.state});
+        jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;
     // The worker reads by full path, so it never touches the lookup's state.
     _workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
-        for (auto& [path, decoded] : jobs) {
+        for (Job& job : jobs) {
             Image image;
             std::vector<uint8_t> bytes;
-            if (readWholeFile(path, bytes)) image.initWithData(bytes.data(), bytes.size());
-            decoded.set_value(std::move(image));
+            auto queued = PreloadState::Queued;
+            if (job.state->compare_exchange_strong(queued, PreloadState::Decoding) && readWholeFile(job.path, bytes))
+                image.initWithData(bytes.data(), bytes.size());
+            job.decoded.set_value(std::move(image));
         }
         // The picture decoder keeps per-thread state in SDL, which only SDL's own threads free.
         SDL_TLSCleanup();
@@ -88,11 +97,11 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
 
 void TextureCache::addPreloadedImages() {
     for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (it->second.image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++it;
             continue;
         }
-        addDecoded(it->first, it->second.get());
+        addDecoded(it->first, it->second.image.get());
         it = _pending.erase(it);
     }
     std::erase_if(_workers, [](const std::future<void>& worker) {
@@ -100,7 +109,19 @@ void TextureCache::addPreloadedImages() {
     });
 }
 
+void TextureCache::forgetPreload(const std::string& key) {
+    auto it = _pending.find(key);
+    if (it == _pending.end()) return;
+    auto queued = PreloadState::Queued;
+    it->second.state->compare_exchange_strong(queued, PreloadState::Taken);
+    _pending.erase(it);
+}
+
 void TextureCache::dropPreloads() {
+    for (auto& [key, preload] : _pending) {
+        auto queued = PreloadState::Queued;
+        preload.state->compare_exchange_strong(queued, PreloadState::Taken);
+    }
     _pending.clear();
     _workers.clear();  // waits for each worker to finish its list
 }
@@ -115,7 +136,7 @@ void TextureCache::removeTexture(const std::string& file) {
     const std::string key = keyFor(file);
     if (!key.empty()) {
         _textures.erase(key);
-        _pending.erase(key);
+        forgetPreload(key);
         return;
     }
     // The file may be gone since it was loaded: match the name against the cached paths.
@@ -134,7 +155,7 @@ void TextureCache::removeTexture(const std::string& file) {
 void TextureCache::reloadTexture(const std::string& file) {
     const std::string key = keyFor(file);
     // A decode under way may have read the file before it changed.
-    if (!key.empty()) _pending.erase(key);
+    if (!key.empty()) forgetPreload(key);
     auto it = key.empty() ? _textures.end() : _textures.find(key);
     if (it == _textures.end()) {
         addImage(file);

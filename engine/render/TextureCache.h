@@ -4,7 +4,9 @@
 // decodes them; every texture is made and cached on the engine thread.
 #pragma once
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +28,10 @@ public:
     // cannot be decoded.
     Texture* addImage(const std::string& file);
     // Starts decoding the files (looked up now) on one worker thread, in order, so that a later
-    // addImage finds them decoded (one asked for before the worker is done with it is decoded
-    // by addImage itself, never waited for). Names that are missing, cached or already under way are
-    // skipped without a word; a later addImage reports them as usual.
+    // addImage finds them decoded. An addImage of one that the worker is decoding waits for it;
+    // of one still queued behind others, decodes it itself and the worker skips it. Names that
+    // are missing, cached or already under way are skipped without a word; a later addImage
+    // reports them as usual.
     void preloadImages(const std::vector<std::string>& files);
     // Caches the pictures the worker has finished by now, without waiting (once a frame).
     void addPreloadedImages();
@@ -54,8 +57,19 @@ private:
     void dropPreloads();
 
     std::unordered_map<std::string, RefPtr<Texture>> _textures;
-    // Pictures a worker is decoding, by full path.
-    std::unordered_map<std::string, std::future<Image>> _pending;
+    // A picture given to a worker: queued, being decoded (or done), or taken back by the engine
+    // thread before the worker came to it. The worker and the engine thread each claim it from
+    // queued; whichever wins decodes it.
+    enum class PreloadState { Queued, Decoding, Taken };
+    struct Preload {
+        std::future<Image> image;
+        std::shared_ptr<std::atomic<PreloadState>> state;
+    };
+    // Drops the preload of the key; one still queued is skipped by its worker.
+    void forgetPreload(const std::string& key);
+
+    // Pictures given to a worker, by full path.
+    std::unordered_map<std::string, Preload> _pending;
     std::vector<std::future<void>> _workers;
 };
 

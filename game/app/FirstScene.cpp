@@ -37,4 +37,9 @@ AppDelegate::SceneFactory factoryFor(const std::string& name) {
     return {};
 }
 
+const std::vector<std::string>& firstPicturesOf(const std::string& name) {
+    static const std::vector<std::string> kNone;
+    return name == "welcome" ? LayerWelcome::firstPictures() : kNone;
+}
+
 }  // namespace FirstScene

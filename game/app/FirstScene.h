@@ -16,5 +16,8 @@ const std::vector<std::string>& names();
 bool isKnown(const std::string& name);
 // The builder of the named scene for AppDelegate; empty for a name that is unknown.
 AppDelegate::SceneFactory factoryFor(const std::string& name);
+// The pictures the named scene shows from its first frame (none known for some), so that the
+// start-up can decode them while the window opens.
+const std::vector<std::string>& firstPicturesOf(const std::string& name);
 
 }  // namespace FirstScene

@@ -53,6 +53,11 @@ gx::Scene* LayerWelcome::createScene() {
 
 LayerWelcome* LayerWelcome::create() { return gx::create<LayerWelcome>(); }
 
+const std::vector<std::string>& LayerWelcome::firstPictures() {
+    static const std::vector<std::string> kFirstPictures = {kLogoTexture, "res/bg_menu.png"};
+    return kFirstPictures;
+}
+
 bool LayerWelcome::init() {
     if (!gx::ColorLayer::init(gx::Color4{255, 255, 255, 255})) return false;
     gx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kLogoSheet);

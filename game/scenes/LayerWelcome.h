@@ -7,6 +7,7 @@
 // decodes or uploads them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -22,6 +23,10 @@ public:
 
     void animationChangeScene();
     void changeSceneMenu();
+
+    // The pictures the scene shows from its first frame (the logo's page and the background its
+    // layout draws), for decoding ahead while the window opens.
+    static const std::vector<std::string>& firstPictures();
 
     // Seconds of welcome-scene frames since the process started; never reset.
     static float getElapsedTime() { return elapsedTime; }
