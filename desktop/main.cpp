@@ -1,7 +1,5 @@
 // gyrolume: the game on the desktop, in a window or headless (see --help). Reads the command
 // line and the input script, then hands over to AppRunner.
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,10 +27,6 @@ int refuse(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pictures' pixels are megabytes a page and live only until the renderer has them. A fixed
-    // threshold gives each buffer its own mapping, handed back to the system when freed; glibc's
-    // sliding one would move them into the heap after the first free, where they stay.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const CommandLine command = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.outcome) {
         case CommandLine::Outcome::Help:
