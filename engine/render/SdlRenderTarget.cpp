@@ -215,7 +215,8 @@ bool SdlRenderTarget::sendRows(Upload& upload, size_t& byteBudget) {
             const SDL_Rect band{0, upload.rowsSent, w, rows};
             const uint8_t* source = pixels.data() + rowBytes * upload.rowsSent;
             const size_t bytes = rowBytes * rows;
-            if (_premultiplied) {
+            // Premultiplying an opaque picture changes no byte: its rows go as they are.
+            if (_premultiplied && !texture->isOpaque()) {
                 _band.resize(bytes);
                 for (size_t i = 0; i < bytes; i += 4) {
                     const uint8_t a = source[i + 3];
