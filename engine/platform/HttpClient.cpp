@@ -139,7 +139,10 @@ unsigned HttpClient::send(const HttpRequest& request) {
     if (!_worker) {
         _worker = std::make_unique<Worker>();
         _worker->multi = curl_multi_init();
-        _thread = std::thread([this, worker = _worker.get()] { run(*worker); });
+        _thread = std::thread([this, worker = _worker.get(), exitHook = _workerExitHook] {
+            run(*worker);
+            if (exitHook) exitHook();
+        });
     } else {
         _worker->wake.notify_one();
         curl_multi_wakeup(_worker->multi);
@@ -369,6 +372,8 @@ void HttpClient::setCompletionDispatch(CompletionDispatch dispatch) {
 // --- the delivery gate ---
 
 void HttpClient::setDeliveredHook(DeliveredHook hook) { _deliveredHook = std::move(hook); }
+
+void HttpClient::setWorkerExitHook(std::function<void()> hook) { _workerExitHook = std::move(hook); }
 
 void HttpClient::setHolding(bool on) {
     std::vector<std::unique_ptr<Job>> released;

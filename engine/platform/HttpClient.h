@@ -133,6 +133,10 @@ public:
     // thread still run.
     void shutdown();
 
+    // Run on the worker as it ends, for the per-thread state that arrival works leave in the
+    // libraries they call; empty: none. Set it before the first send().
+    void setWorkerExitHook(std::function<void()> hook);
+
     // --- the delivery gate (session record and replay) ---
     using DeliveredHook = std::function<void(const std::string& tag, unsigned number)>;
     // Called on the engine thread right after each completion's callback has run; empty: none.
@@ -202,6 +206,7 @@ private:
     std::condition_variable _finished;  // a job went into _held
     // Engine thread only.
     DeliveredHook _deliveredHook;
+    std::function<void()> _workerExitHook;
     std::unique_ptr<Worker> _worker;
     std::thread _thread;
     CompletionDispatch _dispatch;

@@ -148,6 +148,8 @@ bool Image::initWithRGBA(std::vector<uint8_t> pixels, int width, int height) {
     return true;
 }
 
+void Image::releaseThreadState() { SDL_TLSCleanup(); }
+
 bool Image::isEncodedFor(const uint8_t* data, size_t size, const std::string& path) {
     if (!data) return false;
     if (isPngName(path)) return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;

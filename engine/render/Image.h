@@ -33,6 +33,10 @@ public:
     // path's extension (PNG bytes for ".png", JPEG bytes for ".jpg"/".jpeg"); looks at the
     // signature only, not at whether the rest decodes.
     static bool isEncodedFor(const uint8_t* data, size_t size, const std::string& path);
+    // Frees the per-thread state that decoding and encoding leave in SDL, which only SDL's own
+    // threads free: a thread of ours that used an Image calls it as it ends. Never on the thread
+    // that draws (SDL keeps its current GL context there).
+    static void releaseThreadState();
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

@@ -1,8 +1,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/base/Installed.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <utility>
 
@@ -90,8 +88,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
                 image.initWithData(bytes.data(), bytes.size());
             job.decoded.set_value(std::move(image));
         }
-        // The picture decoder keeps per-thread state in SDL, which only SDL's own threads free.
-        SDL_TLSCleanup();
+        Image::releaseThreadState();
     }));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NodeServices.h"
@@ -35,6 +36,7 @@ EngineServices::EngineServices() {
     make(_random, new Random());
     make(_files, new FileLookup());
     make(_http, new HttpClient());
+    _http->setWorkerExitHook(&Image::releaseThreadState);  // arrival works may decode pictures
     make(_textures, new TextureCache());
     make(_spriteFrames, new SpriteFrameCache());
     make(_audio, new AudioSetup());

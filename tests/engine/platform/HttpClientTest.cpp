@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -198,6 +200,26 @@ TEST_F(HttpClientTest, ArrivalWorkRunsOnTheWorkerBeforeTheCallbackAndOnlyOnSucce
         }
     }
     EXPECT_TRUE(_log.contains("http arrival work: uncaught exception: bad picture"));
+}
+
+// The worker runs its exit hook as it ends (the engine frees the picture decoder's per-thread
+// state there), on its own thread, once.
+TEST_F(HttpClientTest, TheWorkerRunsItsExitHookOnItsOwnThreadAsItEnds) {
+    gx::HttpClient& client = gx::HttpClient::getInstance();
+    // Shared, not on this stack: a failed assertion leaves the hook installed.
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto hookThread = std::make_shared<std::thread::id>();
+    client.setWorkerExitHook([runs, hookThread] {
+        *hookThread = std::this_thread::get_id();
+        ++*runs;
+    });
+    CannedServer server("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(fetch(server.url()));
+    EXPECT_EQ(runs->load(), 0);
+    client.shutdown();
+    EXPECT_EQ(runs->load(), 1);
+    EXPECT_NE(*hookThread, std::this_thread::get_id());
+    client.setWorkerExitHook(&gx::Image::releaseThreadState);
 }
 
 struct FailureCase {
