@@ -32,13 +32,15 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const std::string& 
     applyWindowAttributes();
     // Held for the process, so that closing the window does not unload the GL driver.
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLoaded;
+    // A window made for GL at once: otherwise the GL renderer destroys it and makes another, and
+    // the desktop briefly sees a window that then goes away.
+    const Uint32 gl = glLoaded ? SDL_WINDOW_OPENGL : 0;
     std::unique_ptr<SdlWindowRenderer> self(new SdlWindowRenderer());
     const Size size = windowSize ? *windowSize : fittedWindowSize(frame);
     const int w = std::max(1, static_cast<int>(size.width));
     const int h = std::max(1, static_cast<int>(size.height));
     self->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
     if (!self->_window) {
         log("render: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         return nullptr;
