@@ -168,7 +168,7 @@ bool AppRunner::start() {
 }
 
 const std::vector<std::string>& AppRunner::firstPictures() const {
-    return FirstScene::firstPicturesOf(_options.scene.empty() ? "welcome" : _options.scene);
+    return FirstScene::firstPicturesOf(FirstScene::orLaunchScene(_options.scene));
 }
 
 bool AppRunner::checkOutputFiles() {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             break;
     }
     const RunOptions& options = command.options;
-    AppDelegate::SceneFactory firstScene = FirstScene::factoryFor(options.scene.empty() ? "welcome" : options.scene);
+    AppDelegate::SceneFactory firstScene = FirstScene::factoryFor(FirstScene::orLaunchScene(options.scene));
 
     InputScript script;
     if (!options.inputFile.empty()) {

@@ -29,6 +29,8 @@ const std::vector<std::string>& names() {
 
 bool isKnown(const std::string& name) { return std::ranges::find(names(), name) != names().end(); }
 
+std::string orLaunchScene(const std::string& name) { return name.empty() ? "welcome" : name; }
+
 AppDelegate::SceneFactory factoryFor(const std::string& name) {
     if (name == "welcome") return &LayerWelcome::createScene;
     if (name == "menu") return afterWelcomeLoads(&LayerMenu::createScene);

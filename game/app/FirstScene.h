@@ -14,6 +14,8 @@ namespace FirstScene {
 // The names in the order the help lists them.
 const std::vector<std::string>& names();
 bool isKnown(const std::string& name);
+// The name, or for "" the launch sequence's own first scene ("welcome").
+std::string orLaunchScene(const std::string& name);
 // The builder of the named scene for AppDelegate; empty for a name that is unknown.
 AppDelegate::SceneFactory factoryFor(const std::string& name);
 // The pictures the named scene shows from its first frame (none known for some), so that the

@@ -47,6 +47,9 @@ TEST_F(FirstSceneTest, OnlyTheFourScenesAreKnown) {
         EXPECT_FALSE(FirstScene::factoryFor(name)) << name;
     }
     EXPECT_EQ(FirstScene::names(), (std::vector<std::string>{"welcome", "menu", "colormatch", "freespin"}));
+    // No --scene starts the launch sequence's own first scene.
+    EXPECT_EQ(FirstScene::orLaunchScene(""), "welcome");
+    EXPECT_EQ(FirstScene::orLaunchScene("menu"), "menu");
 }
 
 }  // namespace
