@@ -99,11 +99,29 @@ AppRunner::AppRunner(RunOptions options, InputScript script, AppDelegate::SceneF
 AppRunner::~AppRunner() = default;
 
 int AppRunner::run() {
-    if (!start()) {
+    if (begin()) {
+        if (_options.headless)
+            runHeadless();
+        else
+            runWindowed();
+    }
+    return finish();
+}
+
+bool AppRunner::begin() {
+    if (!start()) return false;
+    makePlayer();
+    return true;
+}
+
+bool AppRunner::pass() { return windowedPass() != Pass::Over; }
+
+int AppRunner::finish() {
+    if (!_player) {
         shutdown();
         return _startStatus;
     }
-    loop();
+    endLoop();
     shutdown();
     return _failures == 0 ? 0 : 1;
 }
@@ -228,54 +246,56 @@ bool AppRunner::openWindow() {
     return true;
 }
 
-void AppRunner::loop() {
-    ScriptPlayer player(_script, _touch,
-                        {[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
-                         [](const std::string& path) { return gx::captureScreen(path); },
-                         [this] { if (_window) _window->toggleFullscreen(); },
-                         [](const std::string& tag, unsigned number) {
-                             // As long as a transfer may take: the answer then came, or failed.
-                             auto& client = gx::HttpClient::getInstance();
-                             return client.release(tag, number, client.getTotalTimeout(),
-                                                   "no answer by the frame the script gives it");
-                         }});
-    if (_options.headless)
-        runHeadless(player);
-    else
-        runWindowed(player);
+void AppRunner::makePlayer() {
+    _player = std::make_unique<ScriptPlayer>(
+        _script, _touch,
+        ScriptPlayer::Hooks{[this] { setBackground(kScript, true); }, [this] { setBackground(kScript, false); },
+                            [](const std::string& path) { return gx::captureScreen(path); },
+                            [this] {
+                                if (_window) _window->toggleFullscreen();
+                            },
+                            [](const std::string& tag, unsigned number) {
+                                // As long as a transfer may take: the answer then came, or failed.
+                                auto& client = gx::HttpClient::getInstance();
+                                return client.release(tag, number, client.getTotalTimeout(),
+                                                      "no answer by the frame the script gives it");
+                            }});
+}
+
+void AppRunner::endLoop() {
     if (!_frameTimes.finish()) ++_failures;
     if (_recorder && !_recorder->finish(_lastFrame)) ++_failures;
-    _failures += player.failures();
+    _failures += _player->failures();
 }
 
-bool AppRunner::isPastLastFrame(unsigned frame, const ScriptPlayer& player) const {
+bool AppRunner::isPastLastFrame(unsigned frame) const {
     if (_options.frames) return frame > *_options.frames;
-    return _options.headless && player.isFinished();
+    return _options.headless && _player->isFinished();
 }
 
-void AppRunner::step(ScriptPlayer& player, unsigned frame) {
+void AppRunner::step(unsigned frame) {
     auto* director = gx::Director::getInstance();
     director->setAppFrame(frame);
     _lastFrame = frame;
     if (_recorder) _recorder->setFrame(frame);
-    player.beforeFrame(frame);
+    _player->beforeFrame(frame);
     gx::HttpClient::getInstance().advanceFrame();
     _host->update(kStepSeconds);
     director->mainLoop(kStepSeconds);
-    player.afterFrame(frame);
+    _player->afterFrame(frame);
 }
 
-void AppRunner::runHeadless(ScriptPlayer& player) {
+void AppRunner::runHeadless() {
     auto* director = gx::Director::getInstance();
-    for (unsigned frame = 1; !isPastLastFrame(frame, player); ++frame) {
+    for (unsigned frame = 1; !isPastLastFrame(frame); ++frame) {
         _frameTimes.frameStarted();
         const Clock::time_point start = Clock::now();
-        const bool picture = player.takesScreenshotAt(frame);
+        const bool picture = _player->takesScreenshotAt(frame);
         if (picture) {
             if (!_offscreen) _offscreen = std::make_unique<gx::OffscreenRenderer>(director->getView()->getFrameSize());
             director->setRenderer(_offscreen.get());
         }
-        step(player, frame);
+        step(frame);
         if (picture) director->setRenderer(_nullRenderer.get());
         // A headless run paces itself while an HTTP transfer is under way: its frames would
         // otherwise outrun the network by a thousand times, and an answer that takes 0.1 s would
@@ -288,36 +308,37 @@ void AppRunner::runHeadless(ScriptPlayer& player) {
     }
 }
 
-void AppRunner::runWindowed(ScriptPlayer& player) {
-    auto* director = gx::Director::getInstance();
-    FrameClock clock;
-    unsigned frame = 1;
-    bool presented = false;
-    while (!isPastLastFrame(frame, player)) {
+void AppRunner::runWindowed() {
+    for (Pass pass = windowedPass(); pass != Pass::Over; pass = windowedPass())
         // Where vsync paces the presents they wait for the display; where it does not (software
         // rendering, a virtual display, a minimised window) this wait keeps the loop from
         // spinning. Window events wait in SDL's queue meanwhile, for the next step.
-        const unsigned steps = clock.stepsDue();
-        if (steps == 0) {
-            std::this_thread::sleep_for(clock.untilNextStep());
-            continue;
-        }
-        _frameTimes.frameStarted();
-        // The events polled now reach the game before the first of these steps.
-        if (_recorder) _recorder->setFrame(frame);
-        if (!pollWindowEvents()) return;
-        // One picture for the present, of its last step; a step whose screenshot the script
-        // takes is drawn too.
-        for (unsigned i = 0; i < steps && !isPastLastFrame(frame, player); ++i, ++frame) {
-            const bool drawn = i + 1 == steps || isPastLastFrame(frame + 1, player) || player.takesScreenshotAt(frame);
-            director->setRenderer(drawn ? _window.get() : nullptr);
-            step(player, frame);
-        }
-        director->setRenderer(_window.get());
-        // The sound device opened on a worker while the window came up and drew its first picture.
-        if (!presented) gx::Audio::finishOpeningOpenAl();
-        presented = true;
+        if (pass == Pass::Idle) std::this_thread::sleep_for(_clock->untilNextStep());
+}
+
+AppRunner::Pass AppRunner::windowedPass() {
+    if (isPastLastFrame(_nextFrame)) return Pass::Over;
+    if (!_clock) _clock = std::make_unique<FrameClock>();
+    const unsigned steps = _clock->stepsDue();
+    if (steps == 0) return Pass::Idle;
+    _frameTimes.frameStarted();
+    // The events polled now reach the game before the first of these steps.
+    if (_recorder) _recorder->setFrame(_nextFrame);
+    if (!pollWindowEvents()) return Pass::Over;
+    // One picture for the present, of its last step; a step whose screenshot the script takes is
+    // drawn too.
+    auto* director = gx::Director::getInstance();
+    for (unsigned i = 0; i < steps && !isPastLastFrame(_nextFrame); ++i, ++_nextFrame) {
+        const bool drawn =
+            i + 1 == steps || isPastLastFrame(_nextFrame + 1) || _player->takesScreenshotAt(_nextFrame);
+        director->setRenderer(drawn ? _window.get() : nullptr);
+        step(_nextFrame);
     }
+    director->setRenderer(_window.get());
+    // The sound device opened on a worker while the window came up and drew its first picture.
+    if (!_presented) gx::Audio::finishOpeningOpenAl();
+    _presented = true;
+    return Pass::Stepped;
 }
 
 bool AppRunner::pollWindowEvents() {
@@ -330,9 +351,9 @@ bool AppRunner::pollWindowEvents() {
 void AppRunner::setBackground(Cause cause, bool on) {
     const unsigned before = _backgroundCauses;
     _backgroundCauses = on ? (before | cause) : (before & ~static_cast<unsigned>(cause));
-    // The window's and the script's causes are the session's input; a full-screen ad's comes
+    // The window's, the page's and the script's causes are the session's input; a full-screen ad's comes
     // back by itself in a replay. Either input cause replays as the script's.
-    constexpr unsigned kInput = kWindowAway | kScript;
+    constexpr unsigned kInput = kWindowAway | kPageHidden | kScript;
     const bool inputBefore = (before & kInput) != 0, inputNow = (_backgroundCauses & kInput) != 0;
     if (_recorder && inputBefore != inputNow) _recorder->applicationEvent(inputNow);
     if (before == 0 && _backgroundCauses != 0) _app.applicationDidEnterBackground();

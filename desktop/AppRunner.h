@@ -27,6 +27,7 @@ namespace gx {
 class Renderer;
 class SdlWindowRenderer;
 }  // namespace gx
+class FrameClock;
 class ScriptPlayer;
 class SessionRecorder;
 class WindowInput;
@@ -44,9 +45,26 @@ public:
     // a script's output file cannot be made. A start that fails logs one line naming the cause.
     int run();
 
+    // The same run for a platform whose own event loop calls back once per display frame (the
+    // browser): begin() starts it (false when the start failed), then pass() runs once per
+    // display frame until it returns false, then finish() ends the run with its exit status.
+    bool begin();
+    bool pass();
+    int finish();
+
+    // The page's visibility where the platform reports it apart from the window's events: a
+    // hidden page sends the application to the background, as a minimised window does.
+    void setPageHidden(bool hidden) { setBackground(kPageHidden, hidden); }
+    // The application frames run so far.
+    unsigned framesRun() const { return _lastFrame; }
+    // Whether the window has shown its first picture.
+    bool hasPresented() const { return _presented; }
+
 private:
     // What keeps the application in the background; it comes back when none is left.
-    enum Cause : unsigned { kWindowAway = 1, kFullScreenAd = 2, kScript = 4 };
+    enum Cause : unsigned { kWindowAway = 1, kFullScreenAd = 2, kScript = 4, kPageHidden = 8 };
+    // What one pass of the windowed loop did.
+    enum class Pass { Stepped, Idle, Over };
 
     // Each false after refuse() has named the cause.
     bool start();
@@ -61,12 +79,16 @@ private:
     const std::vector<std::string>& firstPictures() const;
     // Logs the cause of a failed start ("gyrolume: ..."), keeps its exit status; false.
     bool refuse(int status, const std::string& cause);
-    void loop();
-    void runHeadless(ScriptPlayer& player);
-    void runWindowed(ScriptPlayer& player);
+    void makePlayer();
+    void runHeadless();
+    void runWindowed();
+    // Window events, then the steps that real time asks for, the last of them drawn.
+    Pass windowedPass();
+    // The loop's own outputs (frame times, the record) and the script's failures, once it is over.
+    void endLoop();
     // One application frame: the script's input, the host, the director, the script's output.
-    void step(ScriptPlayer& player, unsigned frame);
-    bool isPastLastFrame(unsigned frame, const ScriptPlayer& player) const;
+    void step(unsigned frame);
+    bool isPastLastFrame(unsigned frame) const;
     // False when the window was closed.
     bool pollWindowEvents();
     void setBackground(Cause cause, bool on);
@@ -87,6 +109,10 @@ private:
     std::unique_ptr<gx::SdlWindowRenderer> _window;
     std::unique_ptr<WindowInput> _windowInput;
     std::unique_ptr<SessionRecorder> _recorder;
+    std::unique_ptr<ScriptPlayer> _player;
+    std::unique_ptr<FrameClock> _clock;
+    unsigned _nextFrame = 1;
+    bool _presented = false;
     unsigned _lastFrame = 0;
     unsigned _backgroundCauses = 0;
     int _failures = 0;

@@ -16,8 +16,10 @@ gx::Value stateDump(unsigned frame) {
                                   {"settings", gx::Value(std::move(settings))}});
 }
 
+std::string stateDumpText(unsigned frame) { return JsonUtils::toJsonString(stateDump(frame)) + "\n"; }
+
 bool writeStateDump(const std::string& path, unsigned frame) {
-    if (gx::writeFileAtomically(path, JsonUtils::toJsonString(stateDump(frame)) + "\n")) return true;
+    if (gx::writeFileAtomically(path, stateDumpText(frame))) return true;
     gx::log("dump: cannot write \"%s\"", path.c_str());
     return false;
 }

@@ -8,5 +8,7 @@
 
 // The dump at the application's frame `frame`.
 gx::Value stateDump(unsigned frame);
+// The same as the dump file's text: JSON and a line end.
+std::string stateDumpText(unsigned frame);
 // Writes it as JSON (atomically); false, with one logged line ("dump: ..."), when it cannot.
 bool writeStateDump(const std::string& path, unsigned frame);

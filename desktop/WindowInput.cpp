@@ -74,6 +74,7 @@ void WindowInput::key(const SDL_KeyboardEvent& key) {
 }
 
 void WindowInput::window(const SDL_WindowEvent& window) {
+    if (!_hooks.windowEventsTellAway) return;
     switch (window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             _minimised = true;

@@ -5,7 +5,9 @@
 // leaves the frame follows along its edge. Key presses go to KeyActions (F11 and Alt+Enter
 // toggle full screen through the hook); game controllers' events go to GamepadInput. The window is
 // away (the application in the background) while it is minimised or hidden, or while both the
-// keyboard focus and the mouse have left it (a screen lock); it comes back when none holds.
+// keyboard focus and the mouse have left it (a screen lock); it comes back when none holds. Where
+// the platform says when the page is hidden itself (the browser), the window's events send
+// nothing away.
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +32,8 @@ public:
         std::function<void()> toggleFullscreen;
         // Called when the window goes away (true) or comes back (false).
         std::function<void(bool away)> awayChanged;
+        // False where the window's events do not tell whether it is away.
+        bool windowEventsTellAway = true;
     };
 
     WindowInput(TouchInput& touch, Hooks hooks);

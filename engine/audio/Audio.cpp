@@ -5,6 +5,7 @@
 #include "engine/audio/OpenAlDeviceProbe.h"
 #include "engine/base/Installed.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/director/Director.h"
 
 namespace gx {
@@ -51,7 +52,8 @@ bool adoptOpenAl(std::unique_ptr<OpenAlBackend> backend, const std::string& erro
         installRecording();
         return false;
     }
-    if (followDefault)
+    // The browser's one output follows the system's default itself.
+    if (followDefault && !kIsBrowser)
         install(std::make_unique<ReopeningBackend>(std::move(backend), std::make_unique<OpenAlDeviceProbe>()));
     else
         install(std::move(backend));
@@ -72,7 +74,7 @@ bool Audio::useOpenAl(const std::string& deviceName) {
 
 void Audio::startOpeningOpenAl() {
     install(nullptr);
-    state().opening = std::async(std::launch::async, [] {
+    state().opening = std::async(kWorkerLaunch, [] {
         std::string error;
         std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::open("", &error);
         return std::make_pair(std::move(backend), std::move(error));

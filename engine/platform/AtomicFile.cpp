@@ -103,7 +103,14 @@ bool readInto(const std::string& path, Buffer& out) {
     }
 }
 
+CommitHook& commitHook() {
+    static CommitHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
 
 bool writeFileAtomically(const std::string& path, const std::string& contents) {
     std::string tempPath;
@@ -119,6 +126,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     if (written && ::close(fd.release()) != 0) written = false;
     if (written && ::rename(tempPath.c_str(), path.c_str()) == 0) {
         syncFolder(path);
+        if (commitHook()) commitHook()(path);
         return true;
     }
     int error = errno;

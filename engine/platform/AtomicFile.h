@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace gx {
 // after it when the file system supports that. Returns false (errno describing the failure,
 // the temporary file removed, nothing changed at `path`) when any step before the rename fails.
 bool writeFileAtomically(const std::string& path, const std::string& contents);
+
+// Called after each write of writeFileAtomically that succeeded, with its path: where files must
+// also be saved beyond the file system (the browser page's IndexedDB), the platform saves them
+// from here. None by default. Set it before the first write; it may run on any thread that writes.
+using CommitHook = std::function<void(const std::string& path)>;
+void setCommitHook(CommitHook hook);
 
 // Reads the regular file at `path` into `out` (replacing its contents). Returns false, with
 // errno set (EISDIR or EINVAL for something that is not a regular file), when it cannot.

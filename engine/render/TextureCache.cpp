@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
@@ -79,8 +80,8 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
     }
     if (jobs.empty()) return;
     // The worker reads by full path, so it never touches the lookup's state.
-    _workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
-        for (Job& job : jobs) {
+    auto decode = [](std::vector<Job> list) {
+        for (Job& job : list) {
             Image image;
             std::vector<uint8_t> bytes;
             auto queued = PreloadState::Queued;
@@ -88,11 +89,22 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
                 image.initWithData(bytes.data(), bytes.size());
             job.decoded.set_value(std::move(image));
         }
-        Image::releaseThreadState();
-    }));
+        if (!kIsBrowser) Image::releaseThreadState();
+    };
+    if (!kIsBrowser) {
+        _workers.push_back(std::async(std::launch::async, decode, std::move(jobs)));
+        return;
+    }
+    // No threads: each picture is a slice of its own, which addPreloadedImages runs one a call.
+    for (Job& job : jobs) {
+        std::vector<Job> one;
+        one.push_back(std::move(job));
+        _workers.push_back(std::async(std::launch::deferred, decode, std::move(one)));
+    }
 }
 
 void TextureCache::addPreloadedImages() {
+    runOneSlice();
     for (auto it = _pending.begin(); it != _pending.end();) {
         if (it->second.image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++it;
@@ -102,8 +114,16 @@ void TextureCache::addPreloadedImages() {
         it = _pending.erase(it);
     }
     std::erase_if(_workers, [](const std::future<void>& worker) {
-        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        return !worker.valid() || worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
+}
+
+void TextureCache::runOneSlice() {
+    for (std::future<void>& worker : _workers)
+        if (worker.valid() && worker.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+            worker.get();
+            return;
+        }
 }
 
 void TextureCache::forgetPreload(const std::string& key) {

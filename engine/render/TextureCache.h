@@ -1,7 +1,8 @@
 // TextureCache: the pictures loaded from files, each decoded once and kept by its full path
 // until removed. Depends on Image, Texture and FileLookup. Engine thread only, except that
 // preloadImages decodes on a worker thread of its own: the worker only reads the files and
-// decodes them; every texture is made and cached on the engine thread.
+// decodes them; every texture is made and cached on the engine thread. Where there are no threads
+// (the browser), addPreloadedImages decodes one preloaded picture a call instead.
 #pragma once
 
 #include <atomic>
@@ -67,6 +68,8 @@ private:
     };
     // Drops the preload of the key; one still queued is skipped by its worker.
     void forgetPreload(const std::string& key);
+    // Without threads: runs the first preload slice not yet run, if any.
+    void runOneSlice();
 
     // Pictures given to a worker, by full path.
     std::unordered_map<std::string, Preload> _pending;
