@@ -1,7 +1,7 @@
 // The configuration server's routes: "/getdata/api_key=KEY&id=ID" (the path exactly as the game
-// forms it, no "?") and "/data/upload/<name>". A wrong key and an unknown id get the same body,
-// so an answer never tells which of the two was wrong. Then the listening socket and the
-// serving threads.
+// forms it, no "?"), "/data/upload/<name>" and, with a site folder, "/play/<name>". A wrong key
+// and an unknown id get the same body, so an answer never tells which of the two was wrong. Then
+// the listening socket and the serving threads.
 #include "ConfigServer.h"
 
 #include <arpa/inet.h>
@@ -33,6 +33,14 @@ namespace {
 constexpr std::string_view kDocumentPrefix = "/getdata/api_key=";
 constexpr std::string_view kIdMarker = "&id=";
 constexpr std::string_view kUploadPrefix = "/data/upload/";
+constexpr std::string_view kSitePrefix = "/play/";
+constexpr std::string_view kSiteRoot = kSitePrefix.substr(0, kSitePrefix.size() - 1);
+// A name that carries its content's hash never changes content; any other (the page above all)
+// is asked for again at every load, so that a new build is seen at once.
+constexpr const char* kCacheForever = "public, max-age=31536000, immutable";
+constexpr const char* kCacheRevalidate = "no-cache";
+// Fewest hexadecimal digits that count as a content hash in a name.
+constexpr std::size_t kMinHashDigits = 8;
 constexpr int kListenBacklog = 1024;
 // Serving threads at most, whatever the number of processors.
 constexpr int kMaxThreads = 64;
@@ -56,15 +64,52 @@ bool isPlainHost(const std::string& host) {
     return true;
 }
 
-const char* contentType(const fs::path& path) {
+struct FileType {
+    std::string_view extension;
+    const char* contentType;
+    // Served as such from the site folder only: from the upload folder, a page, a script or an
+    // SVG would run on the origin of the game's page.
+    bool siteOnly;
+};
+
+constexpr FileType kFileTypes[] = {
+    {".png", "image/png", false},
+    {".jpg", "image/jpeg", false},
+    {".jpeg", "image/jpeg", false},
+    {".webp", "image/webp", false},
+    {".gif", "image/gif", false},
+    {".json", "application/json", false},
+    // The browser compiles a module served as application/wasm while it downloads.
+    {".wasm", "application/wasm", true},
+    {".js", "text/javascript", true},
+    {".html", "text/html; charset=utf-8", true},
+    {".css", "text/css", true},
+    {".svg", "image/svg+xml", true},
+    {".ico", "image/x-icon", true},
+};
+
+// By the extension, without case; application/octet-stream for the rest (".data" among them).
+const char* contentType(const fs::path& path, bool siteTypes) {
     std::string ext = path.extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".png") return "image/png";
-    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
-    if (ext == ".webp") return "image/webp";
-    if (ext == ".gif") return "image/gif";
-    if (ext == ".json") return "application/json";
+    for (const FileType& type : kFileTypes) {
+        if (type.extension == ext && (siteTypes || !type.siteOnly)) return type.contentType;
+    }
     return "application/octet-stream";
+}
+
+// True for a file name of the form STEM.HEX.EXT, HEX being at least kMinHashDigits lower-case
+// hexadecimal digits, as the web build names the files whose content it hashed.
+bool carriesContentHash(const fs::path& name) {
+    std::string file = name.filename().string();
+    std::size_t extensionDot = file.rfind('.');
+    if (extensionDot == std::string::npos || extensionDot == 0 || extensionDot + 1 == file.size()) return false;
+    std::size_t hashDot = file.rfind('.', extensionDot - 1);
+    if (hashDot == std::string::npos || hashDot == 0) return false;
+    std::string_view hash = std::string_view(file).substr(hashDot + 1, extensionDot - hashDot - 1);
+    return hash.size() >= kMinHashDigits && std::all_of(hash.begin(), hash.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 // One thread per processor this process may run on (taskset counts), so that a pinned server
@@ -147,6 +192,7 @@ ConfigServer::ConfigServer(Options options)
     : _options(std::move(options)),
       _documents(_options.dataDir / "apps"),
       _uploads(_options.dataDir / "upload"),
+      _site(_options.webDir),
       _responder([this](const HttpRequest& request) { return answer(request); }),
       _stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -169,7 +215,9 @@ HttpResponse ConfigServer::answer(const HttpRequest& request) {
                               path.substr(idMarker + kIdMarker.size()), request.host);
     }
     if (path.size() > kUploadPrefix.size() && path.compare(0, kUploadPrefix.size(), kUploadPrefix) == 0)
-        return answerUpload(path.substr(kUploadPrefix.size()));
+        return answerFile(_uploads, path.substr(kUploadPrefix.size()), false);
+    if (!_options.webDir.empty() && (path == kSiteRoot || path.compare(0, kSitePrefix.size(), kSitePrefix) == 0))
+        return answerSite(request);
     return HttpResponse::refusal(404);
 }
 
@@ -186,11 +234,26 @@ HttpResponse ConfigServer::answerDocument(const std::string& key, const std::str
     return response;
 }
 
-HttpResponse ConfigServer::answerUpload(const std::string& name) {
-    FileCache::Found found = _uploads.find(name);
+HttpResponse ConfigServer::answerSite(const HttpRequest& request) {
+    // The page's relative addresses resolve against "/play/", so "/play" is sent there. The query
+    // (the page's options) goes along; it holds printable characters only, as a header may.
+    if (request.path == kSiteRoot) {
+        std::string location(kSitePrefix);
+        if (!request.query.empty()) location += "?" + request.query;
+        return HttpResponse::redirect(std::move(location));
+    }
+    std::string name = request.path.substr(kSitePrefix.size());
+    if (name.empty()) name = kSiteIndex;
+    HttpResponse response = answerFile(_site, name, true);
+    if (response.status == 200) response.cacheControl = carriesContentHash(name) ? kCacheForever : kCacheRevalidate;
+    return response;
+}
+
+HttpResponse ConfigServer::answerFile(FileCache& folder, const std::string& name, bool siteTypes) {
+    FileCache::Found found = folder.find(name);
     if (!found) return HttpResponse::refusal(404);
     HttpResponse response;
-    response.contentType = contentType(found.path);
+    response.contentType = contentType(found.path, siteTypes);
     if (found.bytes) {
         response.body = found.bytes;
         return response;

@@ -1,7 +1,9 @@
 // The configuration server: answers the game's configuration request with the JSON document
-// stored for its application id, and serves the pictures of the upload folder. Reads only
-// inside its data folder: DATA/apps/<id>.json and DATA/upload/**, both through a FileCache
-// (files kept in memory; one stat() per request notices a change). Serves HTTP/1.1 itself: one
+// stored for its application id, serves the pictures of the upload folder and, when given a site
+// folder, the game's browser build under /play/ (same origin as the configuration). Reads only
+// inside its data folder (DATA/apps/<id>.json and DATA/upload/**) and the site folder, each
+// through a FileCache (files kept in memory; one stat() per request notices a change), with the
+// same checks for every folder. Serves HTTP/1.1 itself: one
 // EventLoop thread per processor it may run on, kept-alive connections, no request bodies.
 // Failures: a port that cannot be bound makes bind() false; a peer's fault ends its connection.
 #pragma once
@@ -21,7 +23,11 @@ struct Options {
     int port = 8642;  // 0 picks a free port
     std::filesystem::path dataDir;
     std::string apiKey;
+    std::filesystem::path webDir = {};  // served under /play/; no such address when empty
 };
+
+// The file of the site folder served as "/play/".
+constexpr const char* kSiteIndex = "index.html";
 
 // True when both texts are equal; the time taken depends on the lengths only.
 bool sameKey(const std::string& a, const std::string& b);
@@ -59,11 +65,13 @@ public:
 
 private:
     HttpResponse answerDocument(const std::string& key, const std::string& id, const std::string& host);
-    HttpResponse answerUpload(const std::string& name);
+    HttpResponse answerSite(const HttpRequest& request);
+    HttpResponse answerFile(FileCache& folder, const std::string& name, bool siteTypes);
 
     Options _options;
     FileCache _documents;
     FileCache _uploads;
+    FileCache _site;
     Responder _responder;
     int _listenSocket = -1;
     int _stopEvent = -1;

@@ -80,7 +80,9 @@ bool parseRequestLine(std::string_view line, HttpRequest& request) {
     } else if (version != "HTTP/1.1") {
         return false;
     }
-    request.path = percentDecoded(target.substr(0, target.find('?')));
+    std::size_t queryMark = target.find('?');
+    request.path = percentDecoded(target.substr(0, queryMark));
+    if (queryMark != std::string_view::npos) request.query = target.substr(queryMark + 1);
     request.headOnly = method == "HEAD";
     return true;
 }

@@ -13,6 +13,7 @@ namespace gyrolume_server {
 struct HttpRequest {
     std::string method;     // as sent, once it is a valid token; empty before
     std::string path;       // the target before any '?', %XX decoded; empty before the line is valid
+    std::string query;      // the target after the first '?', as sent (printable, no spaces); empty when none
     std::string host;       // the Host header, empty when missing
     bool headOnly = false;  // HEAD: the answer's head without its body
     bool keepAlive = true;  // false for "Connection: close" and for HTTP/1.0 without keep-alive

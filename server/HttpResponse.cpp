@@ -9,6 +9,7 @@ namespace {
 const char* reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 301: return "Moved Permanently";
         case 400: return "Bad Request";
         case 403: return "Forbidden";
         case 404: return "Not Found";
@@ -47,10 +48,22 @@ HttpResponse HttpResponse::refusal(int status) {
     return response;
 }
 
+HttpResponse HttpResponse::redirect(std::string location) {
+    HttpResponse response;
+    response.status = 301;
+    response.location = std::move(location);
+    return response;
+}
+
 std::string HttpResponse::head(bool keepAlive) const {
     std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nContent-Type: ";
     text += contentType;
     text += "\r\nContent-Length: " + std::to_string(bodySize());
+    if (cacheControl) {
+        text += "\r\nCache-Control: ";
+        text += cacheControl;
+    }
+    if (!location.empty()) text += "\r\nLocation: " + location;
     text += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
     return text;
 }

@@ -33,9 +33,13 @@ struct HttpResponse {
     std::shared_ptr<const std::string> body;  // in memory; empty when the body is `file`
     FileDescriptor file;                      // sent with sendfile() when body is empty
     std::size_t fileSize = 0;
+    const char* cacheControl = nullptr;  // the Cache-Control header; none when null
+    std::string location;                // the Location header; none when empty
 
     // The "not found" answer every refusal and error carries, whatever its status.
     static HttpResponse refusal(int status);
+    // A permanent redirect to `location` (a path, or a path and query), with no body.
+    static HttpResponse redirect(std::string location);
     std::size_t bodySize() const { return body ? body->size() : fileSize; }
     // The status line and headers, ending with the blank line.
     std::string head(bool keepAlive) const;

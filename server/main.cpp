@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <pthread.h>
@@ -18,10 +19,11 @@
 namespace {
 
 const char* kUsage =
-    "usage: gyrolume-server [--listen HOST:PORT] [--data DIR] [--api-key-file FILE]\n"
+    "usage: gyrolume-server [--listen HOST:PORT] [--data DIR] [--api-key-file FILE] [--web DIR]\n"
     "  --listen HOST:PORT    address to listen on (default 127.0.0.1:8642; port 0 picks a free one)\n"
     "  --data DIR            data folder: apps/<id>.json and upload/ (default " GYROLUME_SERVER_DATA_DIR ")\n"
     "  --api-key-file FILE   file holding the API key (default: the key of the build settings)\n"
+    "  --web DIR             serve the game's browser build from DIR under /play/ (DIR/index.html is /play/)\n"
     "  --help                this text\n";
 
 bool parseListen(const std::string& text, gyrolume_server::Options& options) {
@@ -45,6 +47,15 @@ bool readKey(const std::string& file, std::string& key) {
     return !key.empty();
 }
 
+// Why the folder cannot be served under /play/, or null when it can.
+const char* siteFolderProblem(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return "not a folder";
+    // The same check as serving it: a page that would answer 404 is no page.
+    if (gyrolume_server::resolveInside(folder, gyrolume_server::kSiteIndex).empty()) return "no index.html in it";
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +75,12 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--data" && hasValue) {
             options.dataDir = argv[++i];
+        } else if (arg == "--web" && hasValue) {
+            options.webDir = argv[++i];
+            if (const char* problem = siteFolderProblem(options.webDir)) {
+                std::fprintf(stderr, "server: --web %s: %s\n", argv[i], problem);
+                return 2;
+            }
         } else if (arg == "--api-key-file" && hasValue) {
             if (!readKey(argv[++i], options.apiKey)) {
                 std::fprintf(stderr, "server: cannot read an API key from %s\n", argv[i]);

@@ -15,20 +15,22 @@ TEST(HttpRequestParse, ReadsTheFieldsTheServerUses) {
         const char* name;
         std::string input;
         std::string path;
+        std::string query;
         std::string host;
         bool keepAlive, hasBody, headOnly;
     };
     const Case cases[] = {
-        {"plain", "GET /a HTTP/1.1\r\nHost: h:1\r\n\r\n", "/a", "h:1", true, false, false},
-        {"query dropped, %XX decoded", "GET /a%2e%2E/b%zz%4?x=%41 HTTP/1.1\r\n\r\n", "/a../b%zz%4", "", true, false,
+        {"plain", "GET /a HTTP/1.1\r\nHost: h:1\r\n\r\n", "/a", "", "h:1", true, false, false},
+        {"query apart, path %XX decoded", "GET /a%2e%2E/b%zz%4?x=%41?y HTTP/1.1\r\n\r\n", "/a../b%zz%4", "x=%41?y", "",
+         true, false, false},
+        {"close among tokens", "GET / HTTP/1.1\r\nconnection: Upgrade, CLOSE\r\n\r\n", "/", "", "", false, false,
          false},
-        {"close among tokens", "GET / HTTP/1.1\r\nconnection: Upgrade, CLOSE\r\n\r\n", "/", "", false, false, false},
-        {"1.0 closes", "GET / HTTP/1.0\r\n\r\n", "/", "", false, false, false},
-        {"1.0 kept alive", "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "/", "", true, false, false},
-        {"zero length is no body", "GET / HTTP/1.1\r\nContent-Length: 000\r\n\r\n", "/", "", true, false, false},
-        {"a length is a body", "POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde", "/", "", true, true, false},
-        {"chunked is a body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "/", "", true, true, false},
-        {"head", "HEAD /x HTTP/1.1\r\nHost:  spaced \t\r\n\r\n", "/x", "spaced", true, false, true},
+        {"1.0 closes", "GET / HTTP/1.0\r\n\r\n", "/", "", "", false, false, false},
+        {"1.0 kept alive", "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "/", "", "", true, false, false},
+        {"zero length is no body", "GET / HTTP/1.1\r\nContent-Length: 000\r\n\r\n", "/", "", "", true, false, false},
+        {"a length is a body", "POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde", "/", "", "", true, true, false},
+        {"chunked is a body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "/", "", "", true, true, false},
+        {"head", "HEAD /x HTTP/1.1\r\nHost:  spaced \t\r\n\r\n", "/x", "", "spaced", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,6 +39,7 @@ TEST(HttpRequestParse, ReadsTheFieldsTheServerUses) {
         ASSERT_EQ(result.kind, Kind::Complete);
         EXPECT_EQ(result.consumed, c.input.find("\r\n\r\n") + 4);
         EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.query, c.query);
         EXPECT_EQ(request.host, c.host);
         EXPECT_EQ(request.keepAlive, c.keepAlive);
         EXPECT_EQ(request.hasBody, c.hasBody);

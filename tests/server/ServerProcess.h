@@ -168,10 +168,11 @@ private:
 
 // The server on a free loopback port, serving root/data with the key of root/key (see
 // makeDataFolder), its log in root/server.log. `environment` entries ("NAME=VALUE") replace
-// those of the same name for it. port() is 0 when it did not start.
+// those of the same name for it; `options` follow those. port() is 0 when it did not start.
 class ServerProcess {
 public:
-    explicit ServerProcess(const fs::path& root, const std::vector<std::string>& environment = {})
+    explicit ServerProcess(const fs::path& root, const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& options = {})
         : _logPath(root / "server.log") {
         std::vector<std::string> variables = environment;
         for (char** variable = environ; *variable; ++variable) {
@@ -184,6 +185,13 @@ public:
         std::vector<char*> envp;
         for (auto& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
+        std::vector<std::string> arguments = {
+            GYROLUME_SERVER_BINARY,   "--listen",       "127.0.0.1:0",          "--data",
+            (root / "data").string(), "--api-key-file", (root / "key").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0) std::abort();
         _pid = fork();
@@ -191,10 +199,7 @@ public:
             dup2(out[1], STDOUT_FILENO);
             int log = open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(log, STDERR_FILENO);
-            std::string dataArg = (root / "data").string(), keyArg = (root / "key").string();
-            execle(GYROLUME_SERVER_BINARY, GYROLUME_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data",
-                   dataArg.c_str(), "--api-key-file", keyArg.c_str(), static_cast<char*>(nullptr),
-                   envp.data());
+            execve(GYROLUME_SERVER_BINARY, argv.data(), envp.data());
             _exit(127);
         }
         close(out[1]);

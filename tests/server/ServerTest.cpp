@@ -2,6 +2,7 @@
 // loopback port with a small data folder made here, and talks to it with the engine's HTTP
 // client (what the game does) and with raw sockets (what a hostile peer does). The stop of the
 // server object is tested in this process.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -100,6 +101,7 @@ TEST_F(ServerTest, RefusalsDoNotTellAWrongKeyFromAnUnknownId) {
         {"id climbing out", configUrl(kKey, "..%2Fsecret"), 404},
         {"with a query mark", base() + "getdata/?api_key=" + kKey + "&id=" + kAppId, 404},
         {"unknown address", base() + "apps/" + kAppId + ".json", 404},
+        {"no site without --web", base() + "play/", 404},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +266,108 @@ TEST_F(ServerTest, LogsEachRequestWithoutTheKeyAndStopsCleanly) {
     EXPECT_NE(log.find(escaped), std::string::npos) << log;
     EXPECT_EQ(log.find("\nGET /forged"), std::string::npos);
     port = 0;
+}
+
+// The browser build under /play/ from a site folder beside the data folder (a link in it leads to
+// root/outside.txt): its types and cache headers, and the upload folder's checks on its names.
+class ServerSiteTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new gxtest::TempDir;
+        fs::path root = dir->path();
+        makeDataFolder(root);
+        writeFile(root / "data" / "upload" / "badge.svg", kSvg);
+        for (const char* name : {"index.html", "gyrolume.js", "app.3FA9C01B.js", "style.3fa9c01.css"})
+            writeFile(root / "site" / name, name);
+        writeFile(root / "site" / "gyrolume.3fa9c01b.wasm", kModule);
+        writeFile(root / "site" / "data" / "resources.0123456789ab.data", "packed");
+        fs::create_symlink(root / "outside.txt", root / "site" / "link.js");
+        server = new ServerProcess(root, {}, {"--web", (root / "site").string()});
+    }
+
+    static void TearDownTestSuite() {
+        delete server;
+        delete dir;
+    }
+
+    void SetUp() override { ASSERT_GT(server->port(), 0) << "the server did not start"; }
+
+    static inline const std::string kModule = std::string("\0asm\1\0\0\0", 8);
+    static inline const std::string kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    static inline gxtest::TempDir* dir = nullptr;
+    static inline ServerProcess* server = nullptr;
+};
+
+TEST_F(ServerSiteTest, RoutesServeTheBuildWithItsTypesAndCacheHeaders) {
+    const std::string page = "text/html; charset=utf-8", revalidate = "Cache-Control: no-cache\r\n",
+                      forever = "Cache-Control: public, max-age=31536000, immutable\r\n";
+    const std::string ok = "200 OK", moved = "301 Moved Permanently", missing = "404 Not Found";
+    const std::string notFound = "not found\n";
+    struct Case {
+        std::string requestLine;
+        std::string status;
+        std::string contentType;
+        std::string headers;  // the lines between Content-Length and Connection
+        std::string body;     // for a HEAD, the body a GET carries
+    };
+    const Case cases[] = {
+        {"GET /play/", ok, page, revalidate, "index.html"},
+        {"GET /play/?seed=7&scene=menu", ok, page, revalidate, "index.html"},
+        {"GET /play", moved, "text/plain", "Location: /play/\r\n", ""},
+        {"GET /play?seed=7&frame=720x960", moved, "text/plain", "Location: /play/?seed=7&frame=720x960\r\n", ""},
+        {"GET /play/gyrolume.3fa9c01b.wasm", ok, "application/wasm", forever, kModule},
+        {"HEAD /play/gyrolume.3fa9c01b.wasm", ok, "application/wasm", forever, kModule},
+        {"GET /play/data/resources.0123456789ab.data", ok, "application/octet-stream", forever, "packed"},
+        {"GET /play/gyrolume.js", ok, "text/javascript", revalidate, "gyrolume.js"},
+        {"GET /play/app.3FA9C01B.js", ok, "text/javascript", revalidate, "app.3FA9C01B.js"},
+        {"GET /play/style.3fa9c01.css", ok, "text/css", revalidate, "style.3fa9c01.css"},
+        // The upload folder is as it was: no cache header, and no type that would run on this origin.
+        {"GET /data/upload/badge.svg", ok, "application/octet-stream", "", kSvg},
+        {"GET /play/../outside.txt", missing, "text/plain", "", notFound},
+        {"GET /play/%2e%2e/outside.txt", missing, "text/plain", "", notFound},
+        {"GET /play/..%2f..%2fdata%2fsecret.txt", missing, "text/plain", "", notFound},
+        {"GET /play/..\\outside.txt", missing, "text/plain", "", notFound},
+        {"GET /play/%2Fetc%2Fpasswd", missing, "text/plain", "", notFound},
+        {"GET /play/index.html%00.js", missing, "text/plain", "", notFound},
+        {"GET /play/link.js", missing, "text/plain", "", notFound},
+        {"GET /play/data/", missing, "text/plain", "", notFound},
+        {"GET /play/missing.js", missing, "text/plain", "", notFound},
+        {"GET /playground", missing, "text/plain", "", notFound},
+        {"DELETE /play/", missing, "text/plain", "", notFound},
+        {"POST /play/index.html", missing, "text/plain", "", notFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requestLine);
+        std::string answer =
+            rawExchange(server->port(), c.requestLine + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        std::size_t bodyAt = answer.find("\r\n\r\n") + 4;
+        ASSERT_NE(bodyAt, std::string::npos + 4) << answer;
+        EXPECT_EQ(answer.substr(0, bodyAt), "HTTP/1.1 " + c.status + "\r\nContent-Type: " + c.contentType +
+                                                "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n" +
+                                                c.headers + "Connection: close\r\n\r\n");
+        EXPECT_TRUE(answer.substr(bodyAt) == (c.requestLine.rfind("HEAD", 0) == 0 ? "" : c.body)) << answer;
+        EXPECT_EQ(answer.find(kSecret), std::string::npos);
+    }
+}
+
+// A folder that cannot serve the page stops the server before it listens: status 2, one line.
+TEST(ServerSiteOption, AFolderWithoutAPageIsRefused) {
+    gxtest::TempDir dir;
+    fs::path root = dir.path();
+    makeDataFolder(root);
+    fs::create_directories(root / "empty");
+    fs::create_directories(root / "linked");
+    fs::create_symlink(root / "outside.txt", root / "linked" / "index.html");
+    for (const fs::path& folder : {root / "missing", root / "key", root / "empty", root / "linked"}) {
+        SCOPED_TRACE(folder);
+        ServerProcess server(root, {}, {"--web", folder.string()});
+        EXPECT_EQ(server.port(), 0);
+        int status = server.stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << server.howItEnded();
+        std::string log = gxtest::readFile(server.logPath());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.rfind("server: --web " + folder.string() + ": ", 0), 0u) << log;
+    }
 }
 
 // No address takes a body: one sent anyway is refused without being held in memory.
