@@ -73,7 +73,7 @@ std::string absoluteFolder(const std::string& text) {
 // An http or https address with a host; "/" is added at the end when missing.
 std::string serverAddress(const std::string& text) {
     const size_t scheme = text.starts_with("http://") ? 7 : text.starts_with("https://") ? 8 : 0;
-    const bool spaced = std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    const bool spaced = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
     if (scheme == 0 || text.size() == scheme || text[scheme] == '/' || spaced)
         refuse("--config-server takes an http:// or https:// address, for example http://127.0.0.1:8642/");
     return text.back() == '/' ? text : text + "/";
@@ -246,7 +246,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     app.allow_extras();
     try {
         std::vector<std::string> reversed = valuesApart(app, args);
-        std::ranges::reverse(reversed);
+        std::reverse(reversed.begin(), reversed.end());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         result.outcome = Outcome::Help;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "desktop/KeyActions.h"
+#include "engine/base/Chars.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool parseUnsigned(const std::string& word, unsigned& out) {
 
 bool parseCoordinate(const std::string& word, float& out) {
     const char* first = word.data() + (!word.empty() && word.front() == '+' ? 1 : 0);
-    const auto [end, ec] = std::from_chars(first, word.data() + word.size(), out);
+    const auto [end, ec] = gx::fromChars(first, word.data() + word.size(), out);
     return !word.empty() && ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 
@@ -182,7 +183,7 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         error = why;
         return false;
     }
-    std::ranges::stable_sort(commands, [](const ScriptCommand& a, const ScriptCommand& b) {
+    std::stable_sort(commands.begin(), commands.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
         return a.segment != b.segment ? a.segment < b.segment : a.frame < b.frame;
     });
     out._commands = std::move(commands);
@@ -190,11 +191,12 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
 }
 
 bool InputScript::hasScreenshots() const {
-    return std::ranges::any_of(_commands, [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+    return std::any_of(_commands.begin(), _commands.end(),
+                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
 }
 
 bool InputScript::hasHttp() const {
-    return std::ranges::any_of(_commands, [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Http; });
+    return std::any_of(_commands.begin(), _commands.end(), [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Http; });
 }
 
 std::string InputScript::encodeTag(const std::string& tag) {

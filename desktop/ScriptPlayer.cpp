@@ -38,7 +38,7 @@ void ScriptPlayer::afterFrame(unsigned frame) {
 }
 
 bool ScriptPlayer::takesScreenshotAt(unsigned frame) const {
-    return std::ranges::any_of(_commands, [&](const ScriptCommand& c) {
+    return std::any_of(_commands.begin(), _commands.end(), [&](const ScriptCommand& c) {
         return c.kind == ScriptCommand::Kind::Screenshot && frameOf(c) == frame;
     });
 }

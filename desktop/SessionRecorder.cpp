@@ -6,6 +6,7 @@
 
 #include "desktop/InputScript.h"
 #include "desktop/TouchInput.h"
+#include "engine/base/Chars.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kNearbyFloats = 64;
 // The shortest text that reads back as the same float.
 std::string shortest(float value) {
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = gx::toChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : "0";
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/base/Chars.h"
 #include "engine/base/Utf8.h"
 
 namespace host {
@@ -127,7 +128,7 @@ void writeReal(Writer& writer, double d) {
         return;
     }
     char buffer[40];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 2, d);
+    auto [end, ec] = gx::toChars(buffer, buffer + sizeof buffer - 2, d);
     std::string_view text(buffer, static_cast<size_t>(end - buffer));
     if (text.find_first_of(".eE") == std::string_view::npos) {
         *end++ = '.';

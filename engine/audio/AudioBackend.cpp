@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/Chars.h"
 #include "engine/base/JsonText.h"
 
 namespace gx {
@@ -15,7 +16,7 @@ void appendNumber(std::string& out, float value) {
         return;
     }
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = toChars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/Chars.h"
+
 namespace gx {
 
 namespace {
@@ -26,7 +28,7 @@ int parseInt(const std::string& s) {
 template <class Float>
 std::string shortestText(Float v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 

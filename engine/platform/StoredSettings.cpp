@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/base/Chars.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
@@ -77,13 +77,14 @@ void appendFloat(std::string& out, Float value) {
     char buffer[64];
     if (std::isnan(value)) {
         // The shortest text of a NaN loses its sign and payload; its bits keep both.
-        auto bits = std::bit_cast<Bits>(value);
+        Bits bits;
+        std::memcpy(&bits, &value, sizeof bits);
         out += kNanPrefix;
         for (int shift = static_cast<int>(sizeof(Bits) * 8) - 4; shift >= 0; shift -= 4)
             out += kHexDigits[(bits >> shift) & 15];
         return;
     }
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = toChars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
@@ -98,11 +99,11 @@ bool parseFloat(std::string_view text, Float& value) {
             if (digit < 0) return false;
             bits = static_cast<Bits>((bits << 4) | static_cast<Bits>(digit));
         }
-        value = std::bit_cast<Float>(bits);
+        std::memcpy(&value, &bits, sizeof value);
         return std::isnan(value);
     }
     if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 

@@ -27,7 +27,7 @@ const std::vector<std::string>& names() {
     return kNames;
 }
 
-bool isKnown(const std::string& name) { return std::ranges::find(names(), name) != names().end(); }
+bool isKnown(const std::string& name) { return std::find(names().begin(), names().end(), name) != names().end(); }
 
 std::string orLaunchScene(const std::string& name) { return name.empty() ? "welcome" : name; }
 
