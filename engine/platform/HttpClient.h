@@ -1,12 +1,17 @@
-// HttpClient: GET requests over HTTP(S) with libcurl. One worker thread runs the transfers; each
-// completion is handed to the engine thread through the completion dispatch that the owner of
-// the frame loop installs (the director: it runs them at the start of the next running frame);
-// completions that finish before one is installed wait for it. Never calls a callback on the
-// worker, and never calls the callback of a request cancelled by shutdown().
+// HttpClient: GET requests over HTTP(S). One interface, two transports: on the desktop, libcurl
+// on one worker thread; in the browser, which has no threads, emscripten_fetch on the engine
+// thread. Either way each completion is handed to the engine thread through the completion
+// dispatch that the owner of the frame loop installs (the director: it runs them at the start of
+// the next running frame); completions that finish before one is installed wait for it. Never
+// calls a callback on the worker or inside the browser's own fetch callbacks, and never calls the
+// callback of a request cancelled by shutdown().
 // For recording and replaying a session, a completion is known by its request's tag and number
 // (the requests sent with one tag count from 1, the same in every run that sends them in the same
 // order): a hook hears each completion run, and with holding on, finished requests wait in the
 // client until release() hands each over at the frame its owner chooses.
+// In the browser: the connect time-out does not apply (the browser has none; the total time-out
+// does), a network failure cannot tell a refused connection from an answer that CORS withheld,
+// and the addresses may be relative to the page.
 #pragma once
 
 #include <condition_variable>
@@ -18,7 +23,7 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace gx {
@@ -33,7 +38,8 @@ public:
     using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
     // Work on a successful answer's body that the worker does before it hands the completion to
     // the engine thread (a decode, a file write), so that no frame waits for it. It must not
-    // touch engine state. What it returns reaches the callback as getArrivalResult().
+    // touch engine state. What it returns reaches the callback as getArrivalResult(). In the
+    // browser it runs on the engine thread as the answer arrives, before the completion is queued.
     using ArrivalWork = std::function<int(const std::vector<char>& body)>;
 
     HttpRequest() = default;
@@ -99,9 +105,10 @@ public:
     // Installs the dispatch (and hands it the completions that were waiting for one). Any thread.
     void setCompletionDispatch(CompletionDispatch dispatch);
 
-    // Queues the request; the worker starts on first use (again after shutdown()). The settings
-    // in force now apply to this request. Returns its number among the requests sent with its
-    // tag (from 1). Any thread.
+    // Queues the request; the worker starts on first use (again after shutdown()). In the browser
+    // its fetch starts at once, unless a few are under way already (then it waits its turn). The
+    // settings in force now apply to this request. Returns its number among the requests sent
+    // with its tag (from 1). Any thread.
     unsigned send(const HttpRequest& request);
 
     // Seconds; values <= 0 are ignored.
@@ -128,13 +135,14 @@ public:
     // engine thread). Any thread.
     bool isTransferring() const;
 
-    // Cancels queued, in-flight and held transfers and joins the worker; their callbacks never
-    // run. Returns promptly (no waiting for a time-out). Completions already handed to the engine
-    // thread still run.
+    // Cancels queued, in-flight and held transfers and joins the worker (in the browser: closes
+    // the fetches under way); their callbacks never run. Returns promptly (no waiting for a
+    // time-out). Completions already handed to the engine thread still run.
     void shutdown();
 
     // Run on the worker as it ends, for the per-thread state that arrival works leave in the
-    // libraries they call; empty: none. Set it before the first send().
+    // libraries they call; empty: none. Set it before the first send(). The browser has no
+    // worker: there the hook is never called.
     void setWorkerExitHook(std::function<void()> hook);
 
     // --- the delivery gate (session record and replay) ---
@@ -149,8 +157,9 @@ public:
     // Hands the completion of that request to the engine thread (it runs at the start of the next
     // running frame), first waiting up to `seconds` for its transfer to end. One still unfinished
     // then is completed as a failure (status -1, error `why`) and its answer is dropped when it
-    // comes. False, with nothing handed over, when no request of that tag and number is waiting
-    // (never sent, or handed over already). Engine thread.
+    // comes. The browser cannot wait: there a request unfinished when release() is called fails
+    // that way at once. False, with nothing handed over, when no request of that tag and number
+    // is waiting (never sent, or handed over already). Engine thread.
     bool release(const std::string& tag, unsigned number, double seconds, const std::string& why);
 
     ~HttpClient();
@@ -160,30 +169,39 @@ public:
 private:
     friend class EngineServices;
     struct Job;
-    struct Worker;
+    // The transport's state and work: the curl worker, or the browser's fetches under way.
+    struct Transfers;
+    using Key = std::pair<std::string, unsigned>;
 
     HttpClient();
-    void run(Worker& worker);
-    void start(Worker& worker, Job& job);
-    void finish(Worker& worker, Job& job, int curlResult);
-    // From the worker: holds the finished job, drops it (answered at its frame already) or posts it.
+
+    // Implemented by the transport. Each is called with _mutex held through `lock` and returns
+    // with it held; it may release it meanwhile.
+    // Starts or wakes the transfers after send() queued a job.
+    void startTransfers(std::unique_lock<std::mutex>& lock);
+    // Ends the transfers, active or queued, whose ids advanceFrame() put in _expired.
+    void dropExpiredTransfers(std::unique_lock<std::mutex>& lock);
+    // Ends every transfer without completing it and frees _transfers.
+    void stopTransfers(std::unique_lock<std::mutex>& lock);
+    // Waits up to `seconds` for the request `key` to be in _held.
+    void awaitHeld(std::unique_lock<std::mutex>& lock, const Key& key, double seconds);
+
+    // From the transport, for a finished job: holds it, drops it (answered at its frame or
+    // released already) or posts it.
     void deliver(std::unique_ptr<Job> job);
     // Hands the job to the engine thread's queue.
     void post(std::shared_ptr<Job> done);
-    void dropExpired(Worker& worker, std::vector<std::unique_ptr<Job>>& active);
-    static std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* job);
-    static std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* job);
 
-    // Guarded by _mutex: the request queue, the settings and the worker's life.
+    // Guarded by _mutex: the request queue, the settings and the transport's life.
     mutable std::mutex _mutex;
     std::deque<std::unique_ptr<Job>> _queue;
-    bool _stopping = false;
+    std::unique_ptr<Transfers> _transfers;  // made by the first send(), ended by shutdown()
     double _connectTimeout = kDefaultConnectTimeout;
     double _totalTimeout = kDefaultTotalTimeout;
     std::size_t _maxBodySize = kDefaultMaxBodySize;
-    std::size_t _transferring = 0;  // jobs the worker is transferring
+    std::size_t _transferring = 0;  // jobs the transport is transferring
     // The frame time-out: frames counted so far, and each pending request's last frame by id;
-    // ids that have timed out wait in _expired until the worker drops their transfer.
+    // ids that have timed out wait in _expired until the transport drops their transfer.
     unsigned _frameTimeout = 0;
     unsigned long _frame = 0;
     unsigned long _nextId = 0;
@@ -197,7 +215,6 @@ private:
     // The gate: requests sent so far by tag; the requests not yet handed to the engine thread
     // (queued, transferring or held) by tag and number; the finished ones held; those completed
     // as failures by release() whose answers are still to come (and be dropped).
-    using Key = std::pair<std::string, unsigned>;
     std::map<std::string, unsigned> _sentByTag;
     std::map<Key, HttpRequest> _waiting;
     std::map<Key, std::unique_ptr<Job>> _held;
@@ -207,8 +224,6 @@ private:
     // Engine thread only.
     DeliveredHook _deliveredHook;
     std::function<void()> _workerExitHook;
-    std::unique_ptr<Worker> _worker;
-    std::thread _thread;
     CompletionDispatch _dispatch;
     std::vector<std::function<void()>> _undispatched;  // completions waiting for a dispatch
 };
