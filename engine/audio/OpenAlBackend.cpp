@@ -1,12 +1,10 @@
 #include "engine/audio/OpenAlBackend.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+#include "engine/audio/OpenAlExtensions.h"
 
 namespace gx {
 

@@ -1,11 +1,9 @@
 #include "engine/audio/OpenAlDeviceProbe.h"
 
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <chrono>
 
 #include "engine/audio/OpenAlBackend.h"
+#include "engine/audio/OpenAlExtensions.h"
 
 namespace gx {
 
