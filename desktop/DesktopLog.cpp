@@ -22,7 +22,8 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 std::string lowered(const std::string& text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -51,7 +52,8 @@ bool DesktopLog::isWarningOrError(const std::string& line) {
     if (startsWith(line, "host: [")) return startsWith(line, "host: [e]") || startsWith(line, "host: [w]");
     if (startsWith(line, "gyrolume: ") || startsWith(line, "input: ")) return true;
     const std::string text = lowered(line);
-    return std::any_of(std::begin(kTroubleWords), std::end(kTroubleWords), [&](const char* word) { return text.find(word) != std::string::npos; });
+    return std::any_of(std::begin(kTroubleWords), std::end(kTroubleWords),
+                       [&](const char* word) { return text.find(word) != std::string::npos; });
 }
 
 void DesktopLog::sink(const std::string& line) {

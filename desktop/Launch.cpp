@@ -23,13 +23,9 @@ Launch launch(const std::vector<std::string>& arguments) {
         case CommandLine::Outcome::Help:
             std::fputs(CommandLine::help(resourcesFolder()).c_str(), stdout);
             return {0, nullptr};
-        case CommandLine::Outcome::Version:
-            std::puts(CommandLine::version().c_str());
-            return {0, nullptr};
-        case CommandLine::Outcome::Error:
-            return refuse(command.error);
-        case CommandLine::Outcome::Run:
-            break;
+        case CommandLine::Outcome::Version: std::puts(CommandLine::version().c_str()); return {0, nullptr};
+        case CommandLine::Outcome::Error: return refuse(command.error);
+        case CommandLine::Outcome::Run: break;
     }
     const RunOptions& options = command.options;
     AppDelegate::SceneFactory firstScene = FirstScene::factoryFor(FirstScene::orLaunchScene(options.scene));
@@ -37,7 +33,8 @@ Launch launch(const std::vector<std::string>& arguments) {
     InputScript script;
     if (!options.inputFile.empty()) {
         std::string text, error;
-        if (!gx::readWholeFile(options.inputFile, text)) return refuse("cannot read the input script " + options.inputFile);
+        if (!gx::readWholeFile(options.inputFile, text))
+            return refuse("cannot read the input script " + options.inputFile);
         if (!InputScript::parse(text, script, error)) return refuse(options.inputFile + ": " + error);
     }
     return {std::nullopt, std::make_unique<Session>(options, std::move(script), std::move(firstScene))};

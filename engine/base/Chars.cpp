@@ -77,9 +77,7 @@ std::to_chars_result shortest(char* first, char* last, Float value) {
 }
 
 // The characters of the plain form: no space, no hexadecimal prefix reaches strtod.
-bool isPlainChar(char c) {
-    return (c >= '0' && c <= '9') || std::strchr(".eE+-infatyINFATY", c) != nullptr;
-}
+bool isPlainChar(char c) { return (c >= '0' && c <= '9') || std::strchr(".eE+-infatyINFATY", c) != nullptr; }
 
 template <class Float>
 std::from_chars_result parse(const char* first, const char* last, Float& value) {

@@ -50,8 +50,8 @@ TEST(CharsTest, ValuesWriteAndReadAsTheStandardLibraryDoes) {
 TEST(CharsTest, TextsOutsideThePlainFormAreParsedAsTheStandardLibraryDoes) {
     struct Case {
         const char* text;
-    } cases[] = {{""}, {"+1"}, {" 1"}, {"0x10"}, {"1e"}, {"1e999"}, {"-1e-999"}, {".5"}, {"5."}, {"inf"},
-                 {"-nan"}, {"1.5abc"}, {"e5"}, {"--1"}};
+    } cases[] = {{""},   {"+1"}, {" 1"},  {"0x10"}, {"1e"},     {"1e999"}, {"-1e-999"},
+                 {".5"}, {"5."}, {"inf"}, {"-nan"}, {"1.5abc"}, {"e5"},    {"--1"}};
     for (const Case& c : cases) {
         const std::string text = c.text;
         double libraryValue = 7, ourValue = 7;
