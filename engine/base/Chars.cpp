@@ -1,5 +1,6 @@
 #include "engine/base/Chars.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -59,8 +60,7 @@ std::string fixed(Float value, const std::string& digits, int exponent) {
 
 std::to_chars_result copyOut(char* first, char* last, const std::string& text) {
     if (static_cast<size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
-    return {first + text.size(), std::errc()};
+    return {std::copy(text.begin(), text.end(), first), std::errc()};
 }
 
 // The shorter of the fixed and the scientific form, fixed on a tie, as std::to_chars chooses.

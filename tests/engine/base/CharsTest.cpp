@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// The value's bits, so that two NaNs or two zeros compare by their sign and payload too.
+template <class Float>
+auto bitsOf(Float value) {
+    std::conditional_t<sizeof(Float) == 8, uint64_t, uint32_t> bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 template <class Float>
 void expectSameAsLibrary(Float value) {
@@ -23,7 +34,7 @@ void expectSameAsLibrary(Float value) {
     const auto ourParse = gx::printfChars::fromChars(text.data(), text.data() + text.size(), ourValue);
     ASSERT_EQ(libraryParse.ptr, ourParse.ptr) << text;
     ASSERT_EQ(libraryParse.ec, ourParse.ec) << text;
-    ASSERT_EQ(std::memcmp(&libraryValue, &ourValue, sizeof(Float)), 0) << text;
+    ASSERT_EQ(bitsOf(libraryValue), bitsOf(ourValue)) << text;
 }
 
 TEST(CharsTest, ValuesWriteAndReadAsTheStandardLibraryDoes) {
