@@ -67,10 +67,12 @@ bool hasResources(const std::string& folder) {
 
 // Makes the folder with its parents; "" when it is a folder now, else why not.
 std::string makeFolder(const std::string& path) {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (fs::is_directory(path)) return "";
-    return error ? error.message() : "it is not a folder";
+    std::error_code made, looked;
+    fs::create_directories(path, made);
+    // A name too long, a loop of links or a folder that cannot be searched has no status to read.
+    if (fs::is_directory(path, looked)) return "";
+    if (made) return made.message();
+    return looked ? looked.message() : "it is not a folder";
 }
 
 // Whether SDL finds a real display. Without one SDL falls back to its offscreen driver, where

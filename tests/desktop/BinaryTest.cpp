@@ -102,6 +102,8 @@ TEST_F(BinaryTest, LogsCountTheApplicationsFramesThroughTheBackground) {
 
 TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCause) {
     gxtest::writeFile(dir.path() + "/a-file", "");
+    // A loop of links, whose status cannot be read.
+    std::filesystem::create_symlink("loop", dir.path() + "/loop");
     // The installed layout with an empty resource folder beside the binary.
     std::filesystem::create_directories(dir.path() + "/bare/bin");
     std::filesystem::create_directories(dir.path() + "/bare/share/gyrolume/resources");
@@ -122,6 +124,9 @@ TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCau
         {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file", 2, "is not a folder"},
         {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file/data", 2, "is not a folder"},
         {game + " --headless --frames 5 --data-dir /proc/gyrolume-none", 2, "is not a folder"},
+        {game + " --headless --frames 5 --data-dir " + dir.path() + "/loop/data", 2, "is not a folder"},
+        {game + " --headless --frames 5 --data-dir " + dir.path() + "/" + std::string(300, 'n'), 2,
+         "is not a folder"},
         {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game + " --frames 5 --data-dir " + dir.path() +
              "/data",
          1, "no display to open the window on: run with --headless, or under a virtual display"},
