@@ -10,6 +10,11 @@
 
 namespace {
 
+// A balance saturates at the limits of its 32 bits rather than wrapping round.
+int saturatedSum(int balance, long long change) {
+    return static_cast<int>(std::clamp<long long>(balance + change, INT_MIN, INT_MAX));
+}
+
 // A stored value brought into [low, high]; one logged line when it was outside.
 int storedWithin(const char* key, int low, int high) {
     const int stored = Kit::loadInteger(key);
@@ -72,12 +77,12 @@ void PlayerProgress::notify(Value what) {
 
 int PlayerProgress::coins() const { return Kit::loadInteger(StoredKeys::kCoins); }
 
-void PlayerProgress::addCoins(int n) { setCoins(coins() + n); }
+void PlayerProgress::addCoins(int n) { setCoins(saturatedSum(coins(), n)); }
 
 bool PlayerProgress::spendCoins(int price) {
     const int balance = coins();
     if (balance < price) return false;
-    setCoins(balance - price);
+    setCoins(saturatedSum(balance, -static_cast<long long>(price)));
     return true;
 }
 

@@ -38,6 +38,22 @@ TEST_F(PlayerProgressTest, SpendingTakesOnlyWhatTheStoredBalanceCovers) {
     }
 }
 
+TEST_F(PlayerProgressTest, AwardsAndSpendingSaturateAtTheLimitsOfTheBalance) {
+    struct Case {
+        int balance, award, after;
+    };
+    for (const Case c : {Case{5, 5, 10}, Case{INT_MAX - 5, 5, INT_MAX}, Case{INT_MAX, 10, INT_MAX},
+                         Case{INT_MAX, INT_MAX, INT_MAX}, Case{INT_MIN, -1, INT_MIN}}) {
+        SCOPED_TRACE(testing::Message() << c.balance << " + " << c.award);
+        Kit::saveInteger(StoredKeys::kCoins, c.balance);
+        progress.addCoins(c.award);
+        EXPECT_EQ(Kit::loadInteger(StoredKeys::kCoins), c.after);
+    }
+    Kit::saveInteger(StoredKeys::kCoins, 0);
+    EXPECT_TRUE(progress.spendCoins(INT_MIN));
+    EXPECT_EQ(progress.coins(), INT_MAX);
+}
+
 TEST_F(PlayerProgressTest, ABalanceChangedInStorageIsWhatTheNextAwardAddsTo) {
     progress.setCoins(107);
     Kit::saveInteger(StoredKeys::kCoins, 57);  // written by an earlier launch's file, say
