@@ -1,5 +1,9 @@
 #include "desktop/DesktopLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -35,8 +39,10 @@ DesktopLog::DesktopLog(const std::string& folder, bool verbose, size_t maxFileBy
         // A file already at its bound from an earlier run starts over.
         if (_fileBytes >= _maxFileBytes) rotate();
     } else {
-        std::fprintf(stderr, "log: cannot write %s (%s); the log goes to the terminal only\n", _path.c_str(),
-                     std::strerror(errno));
+        const char* why = errno == ELOOP    ? "it is a link"
+                          : errno == EINVAL ? "it is not a regular file"
+                                            : std::strerror(errno);
+        std::fprintf(stderr, "log: cannot write %s (%s); the log goes to the terminal only\n", _path.c_str(), why);
     }
     installed = this;
     gx::setLogSink(&DesktopLog::sink);
@@ -71,8 +77,21 @@ void DesktopLog::write(const std::string& line) {
 }
 
 bool DesktopLog::openFile() {
-    _file = std::fopen(_path.c_str(), "a");
-    if (!_file) return false;
+    // Only a regular file of the folder's own: a link is not followed out of the folder, and a
+    // pipe or a device in the file's place is not waited on.
+    const int fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    _file = ::fdopen(fd, "a");
+    if (!_file) {
+        ::close(fd);
+        return false;
+    }
     // Line by line, so that the file is complete up to the last line should the program die.
     std::setvbuf(_file, nullptr, _IOLBF, BUFSIZ);
     std::error_code error;

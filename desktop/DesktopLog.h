@@ -12,7 +12,8 @@
 //     "not found", "unknown", "unsupported", "malformed", "warning", "assert", "gone",
 //     "dropped", "silent" (case-insensitive).
 // A log file that cannot be opened is said once on standard error; the terminal part still
-// works. One instance at a time; lines may come from any thread (a lock serialises them).
+// works. So is one that is not a regular file of the folder's own (a link, a pipe, a device): it
+// is left as it is and never written. One instance at a time; lines may come from any thread (a lock serialises them).
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -67,6 +70,33 @@ TEST(DesktopLogTest, TheFileKeepsEveryLineInOrderWithinTwoBoundsAndACaptureStill
     ASSERT_LE(kept.size(), sent.size());
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sent.end() - static_cast<long>(kept.size())));
     EXPECT_GT(kept.size(), kBound / sent.back().size());
+}
+
+TEST(DesktopLogTest, ALinkPipeOrFolderInTheFilesPlaceIsLeftAsItIsAndTheLogGoesOn) {
+    gxtest::TempDir dir;
+    const std::string folder = dir.path() + "/", file = folder + "log.txt", victim = dir.path() + "/victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link out of the folder", [&] { std::filesystem::create_symlink(victim, file); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gxtest::writeFile(victim, "");
+        c.make();
+        const auto type = std::filesystem::symlink_status(file).type();
+        {
+            // A pipe that were opened for writing would hold the game here until a reader came.
+            DesktopLog log(folder, false);
+            gx::logText("audio: a line");
+        }
+        EXPECT_EQ(gxtest::readFile(victim), "");
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        std::filesystem::remove_all(file);
+    }
 }
 
 }  // namespace
