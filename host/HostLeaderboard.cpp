@@ -1,7 +1,9 @@
 #include "host/HostLeaderboard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -40,7 +42,12 @@ void HostLeaderboard::load() {
     if (_loaded) return;
     _loaded = true;
     std::string text;
-    if (!gx::readWholeFile(_path, text)) return;  // no file yet: empty boards
+    if (!gx::readWholeFile(_path, text)) {
+        // No file yet (or no folder): empty boards. One that is there but cannot be read is not
+        // saved over.
+        if (errno != ENOENT && errno != ENOTDIR) keepAside("cannot be read", std::strerror(errno));
+        return;
+    }
     JsonValue root;
     std::string error;
     bool ok = parseJson(text, root, error) && root.isObject();
@@ -54,12 +61,21 @@ void HostLeaderboard::load() {
             if (name.isString()) _achievements.push_back(name.asString());
         return;
     }
-    std::rename(_path.c_str(), (_path + ".corrupt").c_str());
-    gx::log("host: the leaderboard file %s is corrupt (%s); kept aside, starting empty", _path.c_str(),
-            error.empty() ? "unexpected layout" : error.c_str());
+    keepAside("is corrupt", error.empty() ? "unexpected layout" : error);
+}
+
+void HostLeaderboard::keepAside(const char* fault, const std::string& why) {
+    if (std::rename(_path.c_str(), (_path + ".corrupt").c_str()) == 0) {
+        gx::log("host: the leaderboard file %s %s (%s); kept aside, starting empty", _path.c_str(), fault, why.c_str());
+        return;
+    }
+    _savesOff = true;
+    gx::log("host: the leaderboard file %s %s (%s) and cannot be kept aside; scores are not saved", _path.c_str(),
+            fault, why.c_str());
 }
 
 void HostLeaderboard::save() {
+    if (_savesOff) return;
     JsonValue scores = JsonValue::object();
     for (const auto& [board, best] : _scores) scores.set(board, JsonValue::integer(best));
     JsonValue achievements = JsonValue::array();

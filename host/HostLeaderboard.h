@@ -1,7 +1,7 @@
 // HostLeaderboard: the desktop's local leaderboard and achievements, kept as one JSON file in
 // the writable folder: {"scores": {BOARD: BEST, ...}, "achievements": [NAME, ...]}. Read on
-// first use; every change is written atomically. A corrupt file is kept aside (".corrupt")
-// with one logged line and the boards start empty.
+// first use; every change is written atomically. A corrupt file, or one that cannot be read, is
+// kept aside (".corrupt") with one logged line and the boards start empty.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,14 @@ public:
 private:
     void load();
     void save();
+    // Moves the file that cannot be used out of the way, so that no save overwrites it; when it
+    // cannot be moved, saves are off. One logged line either way.
+    void keepAside(const char* fault, const std::string& why);
 
     std::string _path;
     bool _loaded = false;
     bool _writeFailing = false;  // the last save failed (already logged)
+    bool _savesOff = false;      // the file could be neither read nor kept aside
     std::map<std::string, int64_t> _scores;
     std::vector<std::string> _achievements;
 };

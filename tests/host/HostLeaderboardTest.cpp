@@ -1,5 +1,6 @@
-// The host's local leaderboard file: best scores kept across instances, and a folder that cannot
-// be written reported once per outage rather than at every submission.
+// The host's local leaderboard file: best scores kept across instances, a folder that cannot be
+// written reported once per outage rather than at every submission, and a file that cannot be
+// read kept aside rather than saved over.
 #include "host/HostLeaderboard.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,22 @@ TEST(HostLeaderboard, KeepsTheBestScoreAndReportsAnUnwritableFolderOncePerOutage
     std::filesystem::rename(folder + ".tmp", folder);
     board.submit("leaderboard_high_score", 50);
     EXPECT_EQ(cannotWriteLines(capture), 2) << "a new outage is reported again";
+}
+
+TEST(HostLeaderboard, AFileThatCannotBeReadIsKeptAsideNotSavedOver) {
+    gxtest::TempDir dir;
+    const std::string file = dir.path() + "/leaderboard.json";
+    // A folder in the file's place reads as no file at all to a careless reader.
+    std::filesystem::create_directory(file);
+    gxtest::writeFile(file + "/scores", "kept");
+    gx::LogCapture capture;
+    host::HostLeaderboard board(file);
+    board.submit("leaderboard_high_score", 20);
+    EXPECT_EQ(gxtest::readFile(file + ".corrupt/scores"), "kept");
+    EXPECT_EQ(host::HostLeaderboard(file).scores().at("leaderboard_high_score"), 20);
+    int told = 0;
+    for (const std::string& line : capture.lines()) told += line.find("cannot be read") != std::string::npos;
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace
