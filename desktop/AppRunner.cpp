@@ -24,6 +24,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/render/NullRenderer.h"
@@ -135,6 +136,8 @@ bool AppRunner::start() {
             return refuse(2, "--data-dir " + _options.dataDir + " is not a folder and cannot be made one (" + why + ")");
         files.setWritablePath(_options.dataDir);
     }
+    // What writes a kill cut short left behind (a settings file, a picture being stored).
+    gx::removeCutWrites(files.getWritablePath(), true);
     _log = std::make_unique<DesktopLog>(files.getWritablePath(), _options.verbose);
     const std::string resources = resourcesFolder();
     if (!hasResources(resources)) return refuse(1, "the game's resources are not in " + resources);

@@ -1,11 +1,14 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
 
 namespace gx {
 
@@ -108,7 +111,39 @@ CommitHook& commitHook() {
     return hook;
 }
 
+// Whether the file name is one of openTemporary's whose writer is gone.
+bool isCutWrite(const std::string& name) {
+    const size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos) return false;
+    const char* digits = name.data() + mark + 5;
+    const char* end = name.data() + name.size();
+    long long pid = 0, counter = 0;
+    auto [dash, pidError] = std::from_chars(digits, end, pid);
+    if (pidError != std::errc() || dash == digits || dash == end || *dash != '-') return false;
+    auto [rest, counterError] = std::from_chars(dash + 1, end, counter);
+    if (counterError != std::errc() || rest == dash + 1 || rest != end) return false;
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+template <class Iterator>
+void removeCutWritesIn(const std::string& folder) {
+    std::error_code error;
+    for (Iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && isCutWrite(it->path().filename().string()))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace
+
+void removeCutWrites(const std::string& folder, bool recursive) {
+    if (recursive)
+        removeCutWritesIn<std::filesystem::recursive_directory_iterator>(folder);
+    else
+        removeCutWritesIn<std::filesystem::directory_iterator>(folder);
+}
 
 void setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
 

@@ -23,6 +23,11 @@ bool writeFileAtomically(const std::string& path, const std::string& contents);
 using CommitHook = std::function<void(const std::string& path)>;
 void setCommitHook(CommitHook hook);
 
+// Removes the temporary files of writes cut off by a crash or a kill (writeFileAtomically's:
+// "NAME.tmp-PID-N"), so that they do not pile up in the folder: in `folder`, and with `recursive`
+// in its subfolders too (links are not followed). A file whose writer still runs is left alone.
+void removeCutWrites(const std::string& folder, bool recursive);
+
 // Reads the regular file at `path` into `out` (replacing its contents). Returns false, with
 // errno set (EISDIR or EINVAL for something that is not a regular file), when it cannot.
 bool readWholeFile(const std::string& path, std::string& out);

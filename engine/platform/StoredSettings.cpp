@@ -1,8 +1,5 @@
 #include "engine/platform/StoredSettings.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -255,27 +252,6 @@ bool parse(std::string_view text, std::map<std::string, Value>& entries, std::st
     return false;
 }
 
-// Removes the temporary files of writes cut off by a crash (named by AtomicFile: the file's
-// name, ".tmp-", the writer's process id, "-", a counter), so that they do not pile up in the
-// writable folder. A file whose writer still runs is left alone.
-void removeCutWrites(const std::string& filePath) {
-    namespace fs = std::filesystem;
-    const fs::path file(filePath);
-    const std::string prefix = file.filename().string() + ".tmp-";
-    std::error_code error;
-    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        long long pid;
-        const char* digits = name.data() + prefix.size();
-        auto [rest, ec] = std::from_chars(digits, name.data() + name.size(), pid);
-        if (ec != std::errc() || rest == digits || *rest != '-' || pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        std::error_code ignored;
-        fs::remove(it->path(), ignored);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<StoredSettings> StoredSettings::s_instance;
@@ -290,7 +266,7 @@ void StoredSettings::destroyInstance() { s_instance.reset(); }
 StoredSettings::StoredSettings(std::string filePath) : _filePath(std::move(filePath)) { load(); }
 
 void StoredSettings::load() {
-    removeCutWrites(_filePath);
+    removeCutWrites(std::filesystem::path(_filePath).parent_path().string(), false);
     std::string text, reason;
     if (!readWholeFile(_filePath, text)) {
         // The first run, or a writable folder that could not be made (logged by the lookup).

@@ -69,6 +69,31 @@ TEST_F(AtomicFileTest, AFailedWriteChangesNothing) {
     EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
 }
 
+TEST_F(AtomicFileTest, TheTemporaryFilesOfCutWritesAreRemovedAndNoOtherFile) {
+    // No process has this id: it is above the kernel's largest.
+    const std::string gone = "4194305", alive = "1", mine = std::to_string(::getpid());
+    fs::create_directories(path("sub"));
+    struct Case {
+        std::string name;
+        bool removed, removedAtTop;
+    } cases[] = {
+        {"settings.txt.tmp-" + gone + "-0", true, true},
+        {"sub/picture.png.tmp-" + gone + "-12", true, false},
+        {"picture.png.tmp-" + alive + "-3", false, false},
+        {"picture.png.tmp-" + mine + "-3", false, false},
+        {"picture.png.tmp-" + gone, false, false},
+        {"picture.png.tmp-" + gone + "-3x", false, false},
+        {"picture.png", false, false},
+    };
+    for (bool recursive : {false, true}) {
+        for (const Case& c : cases) gxtest::writeFile(path(c.name), "x");
+        gx::removeCutWrites(dir, recursive);
+        for (const Case& c : cases)
+            EXPECT_EQ(fs::exists(path(c.name)), !(recursive ? c.removed : c.removedAtTop))
+                << c.name << (recursive ? " (recursive)" : "");
+    }
+}
+
 TEST_F(AtomicFileTest, ReadsOnlyRegularFiles) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     std::ofstream(path("empty"));
