@@ -65,7 +65,7 @@ void HostLeaderboard::load() {
 }
 
 void HostLeaderboard::keepAside(const char* fault, const std::string& why) {
-    if (std::rename(_path.c_str(), (_path + ".corrupt").c_str()) == 0) {
+    if (!gx::keepAside(_path).empty()) {
         gx::log("host: the leaderboard file %s %s (%s); kept aside, starting empty", _path.c_str(), fault, why.c_str());
         return;
     }

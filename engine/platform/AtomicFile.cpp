@@ -138,6 +138,16 @@ void removeCutWritesIn(const std::string& folder) {
 
 }  // namespace
 
+std::string keepAside(const std::string& path) {
+    constexpr int kKept = 3;
+    const std::string aside = path + ".corrupt";
+    // Older copies first, so that each rename has its place free; a missing one is no matter.
+    for (int older = kKept - 1; older > 0; --older)
+        ::rename((older == 1 ? aside : aside + "." + std::to_string(older - 1)).c_str(),
+                 (aside + "." + std::to_string(older)).c_str());
+    return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : "";
+}
+
 void removeCutWrites(const std::string& folder, bool recursive) {
     if (recursive)
         removeCutWritesIn<std::filesystem::recursive_directory_iterator>(folder);

@@ -23,6 +23,11 @@ bool writeFileAtomically(const std::string& path, const std::string& contents);
 using CommitHook = std::function<void(const std::string& path)>;
 void setCommitHook(CommitHook hook);
 
+// Moves the damaged file at `path` aside, as "PATH.corrupt", where no later damage overwrites
+// it: the copies kept aside before move on to "PATH.corrupt.1" and "PATH.corrupt.2", and the
+// oldest of three goes. Returns the path it was moved to; "" (errno set) when it could not be.
+std::string keepAside(const std::string& path);
+
 // Removes the temporary files of writes cut off by a crash or a kill (writeFileAtomically's:
 // "NAME.tmp-PID-N"), so that they do not pile up in the folder: in `folder`, and with `recursive`
 // in its subfolders too (links are not followed). A file whose writer still runs is left alone.

@@ -279,13 +279,12 @@ void StoredSettings::load() {
             return;
         }
     }
-    std::string aside = _filePath + ".corrupt";
-    if (std::rename(_filePath.c_str(), aside.c_str()) == 0) {
+    if (std::string aside = keepAside(_filePath); !aside.empty()) {
         log("settings: %s is unreadable (%s); kept as %s; starting from defaults", _filePath.c_str(), reason.c_str(),
             aside.c_str());
     } else {
         log("settings: %s is unreadable (%s); could not keep it as %s (%s); starting from defaults",
-            _filePath.c_str(), reason.c_str(), aside.c_str(), std::strerror(errno));
+            _filePath.c_str(), reason.c_str(), (_filePath + ".corrupt").c_str(), std::strerror(errno));
     }
 }
 

@@ -130,8 +130,7 @@ void setValueForKey(const char* key, const std::string& value) {
     if (!root) {
         // Broken or missing (already logged): keep what is there for inspection and start over,
         // rather than refusing every later write.
-        std::string aside = SaveXml::getXMLFilePath() + ".corrupt";
-        std::rename(SaveXml::getXMLFilePath().c_str(), aside.c_str());
+        gx::keepAside(SaveXml::getXMLFilePath());
         doc = newDocument();
         root = doc->RootElement();
     }

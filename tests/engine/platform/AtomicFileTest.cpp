@@ -94,6 +94,20 @@ TEST_F(AtomicFileTest, TheTemporaryFilesOfCutWritesAreRemovedAndNoOtherFile) {
     }
 }
 
+TEST_F(AtomicFileTest, TheLastThreeDamagedCopiesAreKeptAsideNewestFirst) {
+    const std::string file = path("settings.txt");
+    for (const char* damage : {"first", "second", "third", "fourth"}) {
+        gxtest::writeFile(file, damage);
+        EXPECT_EQ(gx::keepAside(file), file + ".corrupt");
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_EQ(gxtest::readFile(file + ".corrupt"), "fourth");
+    EXPECT_EQ(gxtest::readFile(file + ".corrupt.1"), "third");
+    EXPECT_EQ(gxtest::readFile(file + ".corrupt.2"), "second");
+    EXPECT_FALSE(fs::exists(file + ".corrupt.3"));
+    EXPECT_EQ(gx::keepAside(path("absent.txt")), "");
+}
+
 TEST_F(AtomicFileTest, ReadsOnlyRegularFiles) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     std::ofstream(path("empty"));
