@@ -114,10 +114,11 @@ void TukGame::onHttpRequestCompleted(gx::HttpClient*, gx::HttpResponse* response
     responseCode = static_cast<int>(response->getResponseCode());
     Tuklog::i("response code: %ld", response->getResponseCode());
     if (response->isSucceed()) {
-        if (tag == kRequestTag) handleData(response->getResponseDataString());
-        return;
+        if (tag != kRequestTag || handleData(response->getResponseDataString())) return;
+        Tuklog::e("the answer is no configuration document; the last stored one stands in");
+    } else {
+        Tuklog::e("response failed error buffer: %s", response->getErrorBuffer().c_str());
     }
-    Tuklog::e("response failed error buffer: %s", response->getErrorBuffer().c_str());
     // The last good document stands in; a missing or corrupt copy reads as "" and changes nothing.
     handleData(TukUtils::getInstance()->deCompress(Kit::loadString(StoredKeys::kRemoteConfigCopy, "")));
 }

@@ -100,7 +100,7 @@ TEST_F(RemoteConfigTest, RefusedConnectionOnAFirstLaunchKeepsTheInitialValuesAnd
     EXPECT_EQ(Kit::loadString(StoredKeys::kRemoteConfigCopy, "absent"), "absent");
 }
 
-TEST_F(RemoteConfigTest, ABodyThatIsNotAnObjectIsIgnoredAndTheStoredCopyStays) {
+TEST_F(RemoteConfigTest, ABodyThatIsNotAnObjectIsToldAndTheStoredCopyStandsIn) {
     writeDocument(kSwitchesOn);
     startServer();
     ASSERT_NO_FATAL_FAILURE(fetchConfiguration());
@@ -118,9 +118,10 @@ TEST_F(RemoteConfigTest, ABodyThatIsNotAnObjectIsIgnoredAndTheStoredCopyStays) {
         TukGame::getInstance()->requestData();
         ASSERT_TRUE(runUntil([] { return TukGame::getInstance()->getResponseCode() != 0; }));
         EXPECT_EQ(TukGame::getInstance()->getResponseCode(), 200);
-        // Not the stored copy either: only a failed request falls back on it.
-        expectInitialSwitches();
+        expectSwitchesOn();
         EXPECT_EQ(Kit::loadString(StoredKeys::kRemoteConfigCopy, ""), stored);
+        ASSERT_EQ(logged("e").size(), 1u);
+        EXPECT_EQ(logged("e")[0], "the answer is no configuration document; the last stored one stands in");
     }
 }
 
