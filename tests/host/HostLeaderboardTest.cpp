@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -53,9 +54,10 @@ TEST(HostLeaderboard, AFileThatCannotBeReadIsKeptAsideNotSavedOver) {
     board.submit("leaderboard_high_score", 20);
     EXPECT_EQ(gxtest::readFile(file + ".corrupt/scores"), "kept");
     EXPECT_EQ(host::HostLeaderboard(file).scores().at("leaderboard_high_score"), 20);
-    int told = 0;
-    for (const std::string& line : capture.lines()) told += line.find("cannot be read") != std::string::npos;
-    EXPECT_EQ(told, 1);
+    const auto& lines = capture.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("cannot be read") != std::string::npos; }),
+              1);
 }
 
 }  // namespace
