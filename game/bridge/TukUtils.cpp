@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -145,12 +146,19 @@ std::string TukUtils::zLib_compress_string(const std::string& text, int level) {
 }
 
 std::string TukUtils::zLib_decompress_string(const std::string& bytes) {
+    // Nothing the game compresses grows past the largest answer the HTTP client takes (the remote
+    // configuration's stored copy is the largest), so a stream that would is damaged or hostile:
+    // it stops there rather than taking the memory it claims.
+    constexpr size_t kMaxDecompressedBytes = gx::HttpClient::kDefaultMaxBodySize;
     if (bytes.empty()) return {};
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return {};
     std::string out;
-    const int result = gx::pumpZlib(stream, bytes, out, [](z_stream& z, bool) { return inflate(&z, Z_NO_FLUSH); });
+    const int result = gx::pumpZlib(
+        stream, bytes, out, [](z_stream& z, bool) { return inflate(&z, Z_NO_FLUSH); }, kMaxDecompressedBytes);
     inflateEnd(&stream);
+    if (result == Z_MEM_ERROR)
+        gx::log("utils: the compressed text inflates past %zu bytes; it is dropped", kMaxDecompressedBytes);
     return result == Z_STREAM_END ? out : std::string();
 }
 

@@ -85,6 +85,16 @@ TEST(TukUtilsCompression, AnythingButBase64OfAWholeStreamDecompressesToEmpty) {
     for (const auto& text : cases) EXPECT_EQ(utils->deCompress(text), "") << text.substr(0, 40);
 }
 
+TEST(TukUtilsCompression, AStreamThatInflatesPastTheLargestAnswerIsDroppedWithOneLine) {
+    gx::LogCapture log;
+    // 9 MiB of zeros pack into a few kilobytes.
+    const std::string bomb = TukUtils::getInstance()->compress(std::string(9u << 20, '\0'));
+    ASSERT_LT(bomb.size(), 20000u);
+    EXPECT_EQ(TukUtils::getInstance()->deCompress(bomb), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("utils: the compressed text inflates past 8388608 bytes; it is dropped"));
+}
+
 TEST(TukUtilsCompression, ALevelZlibRefusesGivesEmptyAndOneLineInsteadOfAnException) {
     gx::LogCapture log;
     for (int level : {10, 42, -2}) {
