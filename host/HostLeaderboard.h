@@ -4,6 +4,7 @@
 // kept aside (".corrupt") with one logged line and the boards start empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,10 @@ namespace host {
 
 class HostLeaderboard {
 public:
+    // A leaderboard file larger than this cannot be read (kept aside, the boards start empty):
+    // a few boards and achievements take a few kilobytes.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     // `path` is read when first needed, so that the writable folder may be set later.
     explicit HostLeaderboard(std::string path) : _path(std::move(path)) {}
 

@@ -73,7 +73,7 @@ void syncFolder(const std::string& path) {
 }
 
 template <class Buffer>
-bool readInto(const std::string& path, Buffer& out) {
+bool readInto(const std::string& path, Buffer& out, size_t maxBytes) {
     out.clear();
     int raw;
     do {
@@ -89,6 +89,11 @@ bool readInto(const std::string& path, Buffer& out) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
     }
+    // A file over the bound is refused before anything is allocated for it.
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        errno = EFBIG;
+        return false;
+    }
     // The size is a hint: the file may change while it is read, so read until the end.
     out.reserve(static_cast<size_t>(info.st_size));
     char chunk[16384];
@@ -102,6 +107,11 @@ bool readInto(const std::string& path, Buffer& out) {
             return false;
         }
         if (n == 0) return true;
+        if (static_cast<size_t>(n) > maxBytes - out.size()) {
+            out.clear();
+            errno = EFBIG;
+            return false;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
 }
@@ -180,8 +190,12 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     return false;
 }
 
-bool readWholeFile(const std::string& path, std::string& out) { return readInto(path, out); }
+bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+    return readInto(path, out, maxBytes);
+}
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) { return readInto(path, out); }
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
+    return readInto(path, out, maxBytes);
+}
 
 }  // namespace gx

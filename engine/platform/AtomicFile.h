@@ -3,6 +3,7 @@
 // know what the file is and log with their own tag).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,8 +35,9 @@ std::string keepAside(const std::string& path);
 void removeCutWrites(const std::string& folder, bool recursive);
 
 // Reads the regular file at `path` into `out` (replacing its contents). Returns false, with
-// errno set (EISDIR or EINVAL for something that is not a regular file), when it cannot.
-bool readWholeFile(const std::string& path, std::string& out);
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// errno set (EISDIR or EINVAL for something that is not a regular file, EFBIG for one over
+// `maxBytes`, which is refused before anything is allocated for it), when it cannot.
+bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
 
 }  // namespace gx

@@ -268,7 +268,7 @@ StoredSettings::StoredSettings(std::string filePath) : _filePath(std::move(fileP
 void StoredSettings::load() {
     removeCutWrites(std::filesystem::path(_filePath).parent_path().string(), false);
     std::string text, reason;
-    if (!readWholeFile(_filePath, text)) {
+    if (!readWholeFile(_filePath, text, kMaxFileBytes)) {
         // The first run, or a writable folder that could not be made (logged by the lookup).
         if (errno == ENOENT || errno == ENOTDIR) return;
         reason = std::strerror(errno);

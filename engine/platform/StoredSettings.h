@@ -15,6 +15,7 @@
 //   end <n>                      the number of entries, so that a truncated file shows
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ namespace gx {
 
 class StoredSettings {
 public:
+    // A settings file larger than this is read as damaged (kept aside, defaults): the largest
+    // value, the remote configuration's compressed copy, stays under 11 MiB.
+    static constexpr size_t kMaxFileBytes = size_t{32} << 20;
+
     // The process's settings, read from getWritablePath() + "settings.txt" on first use.
     static StoredSettings& getInstance();
     // Forgets the settings; the next getInstance() reads the file again (tests, --data-dir).

@@ -43,6 +43,17 @@ TEST(HostLeaderboard, KeepsTheBestScoreAndReportsAnUnwritableFolderOncePerOutage
     EXPECT_EQ(cannotWriteLines(capture), 2) << "a new outage is reported again";
 }
 
+TEST(HostLeaderboard, AFileOverTheBoundIsKeptAsideUnread) {
+    gxtest::TempDir dir;
+    const std::string file = dir.path() + "/leaderboard.json";
+    gxtest::writeFile(file, "");
+    std::filesystem::resize_file(file, host::HostLeaderboard::kMaxFileBytes + 1);
+    gx::LogCapture capture;
+    EXPECT_TRUE(host::HostLeaderboard(file).scores().empty());
+    EXPECT_EQ(std::filesystem::file_size(file + ".corrupt"), host::HostLeaderboard::kMaxFileBytes + 1);
+    EXPECT_TRUE(capture.contains("cannot be read"));
+}
+
 TEST(HostLeaderboard, AFileThatCannotBeReadIsKeptAsideNotSavedOver) {
     gxtest::TempDir dir;
     const std::string file = dir.path() + "/leaderboard.json";

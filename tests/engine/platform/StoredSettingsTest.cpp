@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -238,6 +240,22 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
     EXPECT_EQ(settings.getIntegerForKey("coins"), 40);
     EXPECT_EQ(settings.getStringForKey("name"), "Ann\n");
     EXPECT_EQ(settings.getDoubleForKey("ratio"), 0.25);
+}
+
+TEST_F(StoredSettingsTest, AFileOverTheBoundIsKeptAsideUnreadAndTheGameStartsFromDefaults) {
+    // Sparse: 3 GB that take no disk, and must take no memory either.
+    StoredSettings::destroyInstance();
+    fs::remove(file);
+    write(file, "");
+    fs::resize_file(file, uintmax_t{3} << 30);
+    gx::LogCapture log;
+    StoredSettings& settings = StoredSettings::getInstance();
+    EXPECT_TRUE(settings.all().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("settings: " + file + " is unreadable (" + std::strerror(EFBIG) + "); kept as " + aside +
+                             "; starting from defaults"))
+        << log.lines()[0];
+    EXPECT_EQ(fs::file_size(aside), uintmax_t{3} << 30);
 }
 
 // Works as root too: the folder vanishes under the settings, so that writes fail.
