@@ -20,7 +20,7 @@ public:
         _target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, frameW, frameH);
         _background = makeTexture(renderer, frameW, frameH, false);
         _sprite = makeTexture(renderer, 128, 128, true);
-        return _target && _background && _sprite;
+        return _target != nullptr && _background != nullptr && _sprite != nullptr;
     }
 
     // The picture of frame `frame` (the sprites turn with it), presented.
@@ -58,7 +58,7 @@ private:
                 pixels[static_cast<size_t>(y) * w + x] = (inside ? 0xFFu << 24 : 0u) | (128u << 16) | (g << 8) | r;
             }
         SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!texture) return nullptr;
+        if (texture == nullptr) return nullptr;
         SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
         SDL_SetTextureBlendMode(texture, disc ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         return texture;

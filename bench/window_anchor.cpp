@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
                                           o.windowH, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     AnchorPicture picture;
-    const bool made = renderer && picture.make(renderer, o.frameW, o.frameH);
+    const bool made = renderer != nullptr && picture.make(renderer, o.frameW, o.frameH);
     std::FILE* times = std::fopen(o.frameTimes.c_str(), "w");
-    if (!made || !times) {
+    if (!made || times == nullptr) {
         std::fprintf(stderr, "window_anchor: cannot start: %s\n", SDL_GetError());
         return 1;
     }
