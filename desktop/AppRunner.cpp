@@ -356,8 +356,8 @@ bool AppRunner::pollWindowEvents() {
 void AppRunner::setBackground(Cause cause, bool on) {
     const unsigned before = _backgroundCauses;
     _backgroundCauses = on ? (before | cause) : (before & ~static_cast<unsigned>(cause));
-    // The window's, the page's and the script's causes are the session's input; a full-screen ad's comes
-    // back by itself in a replay. Either input cause replays as the script's.
+    // The window's, the page's and the script's causes are the session's input; a full-screen
+    // ad's comes back by itself in a replay. Any input cause replays as the script's.
     constexpr unsigned kInput = kWindowAway | kPageHidden | kScript;
     const bool inputBefore = (before & kInput) != 0, inputNow = (_backgroundCauses & kInput) != 0;
     if (_recorder && inputBefore != inputNow) _recorder->applicationEvent(inputNow);

@@ -3,7 +3,7 @@
 // loop to the browser's animation frames. The page's hidden state sends the game to the
 // background. window.gyrolume reads the run through the functions exported below, which change
 // nothing; the page hears of a start that failed, and saves the writable folder to IndexedDB
-// after every atomic write (page.js).
+// after every atomic write (library.js and pre.js).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,7 +14,7 @@
 #include "desktop/StateDump.h"
 #include "engine/platform/AtomicFile.h"
 
-// The page's side (page.js).
+// The page's side (library.js).
 extern "C" void gyrolume_page_ended(int status);
 extern "C" void gyrolume_page_save_storage();
 
@@ -42,8 +42,9 @@ void onAnimationFrame() {
     endRun();
 }
 
+// Only once the run has started: the application hears of the background after its launch.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (session) session->runner.setPageHidden(event->hidden != 0);
+    if (session && started) session->runner.setPageHidden(event->hidden != 0);
     return EM_FALSE;
 }
 

@@ -11,6 +11,7 @@
   var page = (Module.gyrolumePage = Module.gyrolumePage || {});
   var notify = page.notify || function (text) { console.warn(text); };
   var storage = { saving: false, again: false, writable: false, failed: false };
+  var noStorage = 'Progress cannot be saved in this browser (its storage is unavailable); the game plays without saving.';
 
   function unavailable(text) {
     storage.writable = false;
@@ -35,9 +36,10 @@
 
   function load(owner) {
     FS.syncfs(true, function (error) {
-      if (error) clear('/data');
-      if (error) unavailable('Progress cannot be saved in this browser (its storage is unavailable); the game plays without saving.');
-      else if (!owner) notify('The game is open in another tab: progress made in this tab is not saved.');
+      if (error) {
+        clear('/data');
+        unavailable(noStorage);
+      } else if (!owner) notify('The game is open in another tab: progress made in this tab is not saved.');
       else storage.writable = true;
       removeRunDependency('gyrolume-storage');
     });
@@ -49,7 +51,7 @@
       if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
       FS.mount(IDBFS, {}, '/data');
     } catch (e) {
-      unavailable('Progress cannot be saved in this browser (its storage is unavailable); the game plays without saving.');
+      unavailable(noStorage);
       return;
     }
     addRunDependency('gyrolume-storage');
