@@ -42,7 +42,7 @@ void HostLeaderboard::load() {
     if (_loaded) return;
     _loaded = true;
     std::string text;
-    if (!gx::readWholeFile(_path, text, kMaxFileBytes)) {
+    if (!gx::readRegularFile(_path, text, kMaxFileBytes)) {
         // No file yet (or no folder): empty boards. One that is there but cannot be read is not
         // saved over.
         if (errno != ENOENT && errno != ENOTDIR) keepAside("cannot be read", std::strerror(errno));

@@ -58,7 +58,7 @@ int openTemporary(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -72,13 +72,16 @@ void syncFolder(const std::string& path) {
     ::close(fd);
 }
 
+enum class Links { Follow, Refuse };
+
 template <class Buffer>
-bool readInto(const std::string& path, Buffer& out, size_t maxBytes) {
+bool readInto(const std::string& path, Buffer& out, size_t maxBytes, Links links = Links::Follow) {
     out.clear();
+    // Non-blocking so that opening a FIFO (refused below) cannot hang; no effect on files.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int raw;
     do {
-        // Non-blocking so that opening a FIFO (refused below) cannot hang; no effect on files.
-        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        raw = ::open(path.c_str(), flags);
     } while (raw < 0 && errno == EINTR);
     if (raw < 0) return false;
     Descriptor fd(raw);
@@ -146,16 +149,28 @@ void removeCutWritesIn(const std::string& folder) {
     }
 }
 
-}  // namespace
-
-std::string keepAside(const std::string& path) {
+// Moves the copies kept aside for `path` one place on (the oldest of three goes) and returns
+// the name of the free first place.
+std::string makeRoomAside(const std::string& path) {
     constexpr int kKept = 3;
     const std::string aside = path + ".corrupt";
     // Older copies first, so that each rename has its place free; a missing one is no matter.
     for (int older = kKept - 1; older > 0; --older)
         ::rename((older == 1 ? aside : aside + "." + std::to_string(older - 1)).c_str(),
                  (aside + "." + std::to_string(older)).c_str());
+    return aside;
+}
+
+}  // namespace
+
+std::string keepAside(const std::string& path) {
+    const std::string aside = makeRoomAside(path);
     return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : "";
+}
+
+std::string keepCopyAside(const std::string& path, const std::string& contents) {
+    const std::string aside = makeRoomAside(path);
+    return writeFileAtomically(aside, contents) ? aside : "";
 }
 
 void removeCutWrites(const std::string& folder, bool recursive) {
@@ -196,6 +211,10 @@ bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
     return readInto(path, out, maxBytes);
+}
+
+bool readRegularFile(const std::string& path, std::string& out, size_t maxBytes) {
+    return readInto(path, out, maxBytes, Links::Refuse);
 }
 
 }  // namespace gx

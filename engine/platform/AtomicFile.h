@@ -28,6 +28,9 @@ void setCommitHook(CommitHook hook);
 // it: the copies kept aside before move on to "PATH.corrupt.1" and "PATH.corrupt.2", and the
 // oldest of three goes. Returns the path it was moved to; "" (errno set) when it could not be.
 std::string keepAside(const std::string& path);
+// The same for a damaged file whose good part stays in use: a copy of `contents` goes aside and
+// `path` is left in place, for the caller to replace.
+std::string keepCopyAside(const std::string& path, const std::string& contents);
 
 // Removes the temporary files of writes cut off by a crash or a kill (writeFileAtomically's:
 // "NAME.tmp-PID-N"), so that they do not pile up in the folder: in `folder`, and with `recursive`
@@ -39,5 +42,9 @@ void removeCutWrites(const std::string& folder, bool recursive);
 // `maxBytes`, which is refused before anything is allocated for it), when it cannot.
 bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
+// The same for a file the program keeps itself in its writable folder, where a symbolic link in
+// its place (ELOOP) is refused as well: nothing there may lead the program's reads and writes
+// outside the folder.
+bool readRegularFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
 
 }  // namespace gx

@@ -175,23 +175,30 @@ bool parseValue(char type, std::string_view text, Value& value) {
     }
 }
 
-// Reads exactly the text serialize() writes; anything else (truncated, edited, another
-// format) fails with a short reason. Never looks past the end of the text.
-bool parse(std::string_view text, std::map<std::string, Value>& entries, std::string& reason) {
+// Reads the text serialize() writes. False, with a short reason, when the text is not such a
+// file at all (empty, another format or version). Otherwise true, with every well-formed entry
+// in `entries`; `damage` then names the first fault found (a bad or cut-short line, a missing or
+// wrong end line, text after it) and is empty for an intact file. A cut-short line is dropped:
+// its value may be cut short too. Never looks past the end of the text.
+bool parse(std::string_view text, std::map<std::string, Value>& entries, std::string& damage) {
     entries.clear();
+    damage.clear();
     if (text.empty()) {
-        reason = "empty file";
+        damage = "empty file";
         return false;
     }
     size_t pos = 0;
     int lineNumber = 0;
     std::string_view line;
+    auto noteDamage = [&](const std::string& what) {
+        if (damage.empty()) damage = what;
+    };
     // False at the end of the text; an unterminated last line is a truncation.
     auto nextLine = [&]() -> bool {
         if (pos >= text.size()) return false;
         size_t newline = text.find('\n', pos);
         if (newline == std::string_view::npos) {
-            reason = "line " + std::to_string(lineNumber + 1) + " is cut short";
+            noteDamage("line " + std::to_string(lineNumber + 1) + " is cut short");
             pos = text.size();
             return false;
         }
@@ -202,11 +209,11 @@ bool parse(std::string_view text, std::map<std::string, Value>& entries, std::st
     };
 
     if (!nextLine()) {
-        if (reason.empty()) reason = "no header";
+        noteDamage("no header");
         return false;
     }
     if (line != kHeader) {
-        reason = line.substr(0, kHeaderName.size()) == kHeaderName ? "unsupported version" : "not a settings file";
+        damage = line.substr(0, kHeaderName.size()) == kHeaderName ? "unsupported version" : "not a settings file";
         return false;
     }
     std::string key;
@@ -214,42 +221,27 @@ bool parse(std::string_view text, std::map<std::string, Value>& entries, std::st
         std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (line.substr(0, kEnd.size()) == kEnd) {
             long long count;
-            if (!parseInt(line.substr(kEnd.size()), 0, std::numeric_limits<long long>::max(), count)) {
-                reason = where + "bad entry count";
-                return false;
-            }
-            if (static_cast<unsigned long long>(count) != entries.size()) {
-                reason = "the end line counts " + std::to_string(count) + " entries, the file has " +
-                         std::to_string(entries.size());
-                return false;
-            }
-            if (pos != text.size()) {
-                reason = "text after the end line";
-                return false;
-            }
+            if (!parseInt(line.substr(kEnd.size()), 0, std::numeric_limits<long long>::max(), count))
+                noteDamage(where + "bad entry count");
+            else if (static_cast<unsigned long long>(count) != entries.size())
+                noteDamage("the end line counts " + std::to_string(count) + " entries, the file has " +
+                           std::to_string(entries.size()));
+            if (pos != text.size()) noteDamage("text after the end line");
             return true;
         }
         size_t equals = line.find('=', 2);
-        if (line.size() < 2 || line[1] != ' ' || equals == std::string_view::npos) {
-            reason = where + "not an entry";
-            return false;
-        }
-        if (!unescape(line.substr(2, equals - 2), key)) {
-            reason = where + "bad key";
-            return false;
-        }
         Value value;
-        if (!parseValue(line[0], line.substr(equals + 1), value)) {
-            reason = where + "bad value";
-            return false;
-        }
-        if (!entries.emplace(key, std::move(value)).second) {
-            reason = where + "duplicate key";
-            return false;
-        }
+        if (line.size() < 2 || line[1] != ' ' || equals == std::string_view::npos)
+            noteDamage(where + "not an entry");
+        else if (!unescape(line.substr(2, equals - 2), key))
+            noteDamage(where + "bad key");
+        else if (!parseValue(line[0], line.substr(equals + 1), value))
+            noteDamage(where + "bad value");
+        else if (!entries.emplace(key, std::move(value)).second)
+            noteDamage(where + "duplicate key");
     }
-    if (reason.empty()) reason = "no end line";
-    return false;
+    noteDamage("no end line");
+    return true;
 }
 
 }  // namespace
@@ -268,14 +260,15 @@ StoredSettings::StoredSettings(std::string filePath) : _filePath(std::move(fileP
 void StoredSettings::load() {
     removeCutWrites(std::filesystem::path(_filePath).parent_path().string(), false);
     std::string text, reason;
-    if (!readWholeFile(_filePath, text, kMaxFileBytes)) {
+    if (!readRegularFile(_filePath, text, kMaxFileBytes)) {
         // The first run, or a writable folder that could not be made (logged by the lookup).
         if (errno == ENOENT || errno == ENOTDIR) return;
         reason = std::strerror(errno);
     } else {
         std::map<std::string, Value> entries;
-        if (parse(text, entries, reason)) {
+        if (parse(text, entries, reason) && (reason.empty() || !entries.empty())) {
             _values = std::move(entries);
+            if (!reason.empty()) salvage(text, reason);
             return;
         }
     }
@@ -288,7 +281,24 @@ void StoredSettings::load() {
     }
 }
 
+void StoredSettings::salvage(const std::string& damagedText, const std::string& damage) {
+    // A copy aside, then the good values in place of the damaged file: a kill between the two
+    // leaves the damaged file to be salvaged again, never no file.
+    const std::string aside = keepCopyAside(_filePath, damagedText);
+    log("settings: %s is damaged (%s); kept as %s; its %zu good values stay", _filePath.c_str(), damage.c_str(),
+        aside.empty() ? "nothing, the copy failed" : aside.c_str(), _values.size());
+    write();
+}
+
+StoredSettings::WriteBatch::~WriteBatch() {
+    if (--_settings._batchDepth == 0) _settings.flush();
+}
+
 void StoredSettings::write() {
+    if (_batchDepth > 0) {
+        _dirty = true;
+        return;
+    }
     if (writeFileAtomically(_filePath, serialize(_values))) {
         _dirty = false;
         _failureLogged = false;

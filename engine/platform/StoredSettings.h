@@ -57,6 +57,21 @@ public:
 
     // Writes the values again when an earlier write failed; true when the file holds them all.
     bool flush();
+
+    // While one lives, changes are held in memory; the last one to go writes them in one atomic
+    // write, so that values that belong together (a level and the reward it earns) reach the file
+    // together or not at all.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(StoredSettings& settings) : _settings(settings) { ++_settings._batchDepth; }
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        StoredSettings& _settings;
+    };
+
     // Every key and value, sorted by key (for the game's state dumps).
     std::vector<std::pair<std::string, Value>> all() const;
     const std::string& getFilePath() const { return _filePath; }
@@ -64,6 +79,8 @@ public:
 private:
     explicit StoredSettings(std::string filePath);
     void load();
+    // Keeps a copy of the damaged file aside and writes the values read from it.
+    void salvage(const std::string& damagedText, const std::string& damage);
     const Value* find(const std::string& key) const;
     void set(const std::string& key, Value value);
     void write();
@@ -76,6 +93,8 @@ private:
     bool _dirty = false;
     // A write failure was logged and no write has succeeded since.
     bool _failureLogged = false;
+    // Open WriteBatches; changes made meanwhile only mark the file as lacking them.
+    int _batchDepth = 0;
 };
 
 }  // namespace gx

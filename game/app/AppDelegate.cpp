@@ -7,6 +7,7 @@
 #include "engine/render/WindowAttributes.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
+#include "foundation/PlayerProgress.h"
 #include "foundation/Sound.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         gx::CompressedTextures::setEncryptionKeyPart(part, Config::TEXTURE_KEY[static_cast<size_t>(part)]);
     gx::CompressedTextures::setPremultipliedAlpha(true);
 
+    PlayerProgress::getInstance().creditUnpaidReward();
     gx::Scene* scene = _firstScene ? _firstScene() : nullptr;
     if (!scene) return false;
     director->runWithScene(scene);

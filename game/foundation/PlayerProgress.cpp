@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bridge/Tuklog.h"
+#include "engine/platform/StoredSettings.h"
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 
@@ -130,6 +131,34 @@ void PlayerProgress::storeFreeSpin() {
     Kit::saveInteger(StoredKeys::kFreeSpinExp, wholePart(_freeSpinExp));
     Kit::saveInteger(StoredKeys::kFreeSpinScore, wholePart(_freeSpinScore));
 }
+
+void PlayerProgress::storeLevelRise(int reward) {
+    gx::StoredSettings::WriteBatch together(gx::StoredSettings::getInstance());
+    storeFreeSpin();
+    Kit::saveInteger(StoredKeys::kUnpaidLevelReward, saturatedSum(unpaidReward(), reward));
+}
+
+void PlayerProgress::payLevelReward(int reward) {
+    {
+        gx::StoredSettings::WriteBatch together(gx::StoredSettings::getInstance());
+        const int unpaid = std::max(0, unpaidReward() - reward);
+        if (unpaid > 0)
+            Kit::saveInteger(StoredKeys::kUnpaidLevelReward, unpaid);
+        else
+            gx::StoredSettings::getInstance().deleteValueForKey(StoredKeys::kUnpaidLevelReward);
+        Kit::saveInteger(StoredKeys::kCoins, saturatedSum(coins(), reward));
+    }
+    notify(Value::Coins);
+}
+
+void PlayerProgress::creditUnpaidReward() {
+    const int unpaid = unpaidReward();
+    if (unpaid == 0) return;
+    Tuklog::i("progress: %d coins of a level reward the last run left unpaid are credited", unpaid);
+    payLevelReward(unpaid);
+}
+
+int PlayerProgress::unpaidReward() { return std::max(0, Kit::loadInteger(StoredKeys::kUnpaidLevelReward)); }
 
 int PlayerProgress::storedFreeSpinScore() const { return Kit::loadInteger(StoredKeys::kFreeSpinScore); }
 

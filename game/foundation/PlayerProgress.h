@@ -95,6 +95,15 @@ public:
     void setFreeSpinScore(float score);
     // Stores the running level, experience and score (whole parts).
     void storeFreeSpin();
+    // Stores the running progress of a level rise and adds the reward it earns to the unpaid
+    // reward, in one write: a kill while the level-up dialog shows can lose neither.
+    void storeLevelRise(int reward);
+    // Adds the coins of a level reward to the balance and takes them off the unpaid reward, in
+    // one write.
+    void payLevelReward(int coins);
+    // Pays what the last run left unpaid (it ended while a level-up dialog showed); one logged
+    // line when there was any. Called once at launch.
+    void creditUnpaidReward();
     // The free-spin score as last stored: what the leaderboards are given.
     int storedFreeSpinScore() const;
 
@@ -122,6 +131,8 @@ private:
     PlayerProgress();
     static void destroyInstance();
     void notify(Value what);
+    // The stored unpaid level reward (never negative).
+    static int unpaidReward();
 
     std::shared_ptr<Registry> _registry;
     int _freeSpinGame = 0;

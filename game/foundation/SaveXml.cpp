@@ -65,8 +65,10 @@ bool hasOnlyTheRoot(const XMLDocument& doc) {
 // The store's parsed document and its root; null (after logging why) when the file is
 // missing, empty, unparsable or has no root element.
 XMLElement* loadRoot(std::unique_ptr<XMLDocument>& doc) {
+    // The store holds a handful of small values; a file far beyond that is damage, not data.
+    constexpr size_t kMaxFileBytes = size_t{1} << 20;
     std::string text;
-    gx::readWholeFile(SaveXml::getXMLFilePath(), text);
+    gx::readRegularFile(SaveXml::getXMLFilePath(), text, kMaxFileBytes);
     if (text.empty()) {
         gx::log("can not read xml file");
         return nullptr;

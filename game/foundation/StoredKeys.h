@@ -18,5 +18,7 @@ inline constexpr const char* kRemoteConfigCopy = "vpnmlyfamfq";
 inline constexpr const char* kColorAid = "gyrolume.colorAid";
 inline constexpr const char* kColorMatchHintDone = "gyrolume.hint.colorMatch";
 inline constexpr const char* kFreeSpinHintDone = "gyrolume.hint.freeSpin";
+// The coins of level rises whose dialog has not paid them yet.
+inline constexpr const char* kUnpaidLevelReward = "gyrolume.unpaidLevelReward";
 
 }  // namespace StoredKeys

@@ -109,7 +109,7 @@ void Hud1::plusScore(const float& a) {
         owner.setFreeSpinExp(0);
         _maxExp = static_cast<float>(owner.freeSpinLevel()) * kMaxExpPerLevel * kRiseFactor;
         _levelLabel->setString(std::to_string(owner.freeSpinLevel()));
-        owner.storeFreeSpin();
+        owner.storeLevelRise(owner.freeSpinLevel() * LayerLevelUp::kCoinsPerLevel);
         openLevelUp();
     }
     showExpBar();
@@ -120,13 +120,24 @@ void Hud1::plusCoin(const int& n) {
         showCoin();
         return;
     }
-    // Started first, so that the change below finds the award's own display pending.
+    showAwardLater();
+    progress().addCoins(n);
+    addGolds(n);
+}
+
+void Hud1::collectLevelReward(int coins) {
+    showAwardLater();
+    progress().payLevelReward(coins);
+    addGolds(coins);
+}
+
+void Hud1::showAwardLater() {
+    // Started before the balance changes, so that the change finds the award's own display
+    // pending.
     gx::Action* show = gx::Sequence::create(gx::DelayTime::create(kCoinLabelDelaySeconds),
                                             gx::CallFunc::create([this] { showCoin(); }));
     show->setTag(kAwardShowTag);
     runAction(show);
-    progress().addCoins(n);
-    addGolds(n);
 }
 
 void Hud1::addGolds(const int& n) {
@@ -183,5 +194,5 @@ void Hud1::openLevelUp() {
     dialog->addToCurrentScene();
     // The dialog goes with the scene; the HUD stays alive for as long as it may pay through it.
     gx::RefPtr<Hud1> self(this);
-    dialog->setup(getLevel(), [self](const int& coins) { self->plusCoin(coins); });
+    dialog->setup(getLevel(), [self](const int& coins) { self->collectLevelReward(coins); });
 }

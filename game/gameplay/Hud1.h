@@ -50,7 +50,8 @@ public:
     void update(float dt) override;
 
     // Adds a to the score and the experience; a full bar raises the level by one, stores the
-    // progress and opens the level-up dialog.
+    // progress with the reward it earns (unpaid until the dialog's Collect) and opens the
+    // level-up dialog.
     void plusScore(const float& a);
     // Adds n coins (stored at once, shown on the label 1.9 s later, with flying coins); n = 0
     // only shows the balance on the label.
@@ -70,6 +71,10 @@ private:
     // A change of the balance made elsewhere (a purchase, a reward) shows at once.
     void onProgressChanged(PlayerProgress::Value what);
     bool awardShowing() const;
+    // Shows the balance on the label once an award's coins have flown in.
+    void showAwardLater();
+    // The level-up dialog's Collect: the reward paid as plusCoin() pays coins.
+    void collectLevelReward(int coins);
     void showExpBar();
     void showTime();
     void showCoin();

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "FakeServer.h"
 #include "GameProcess.h"
 
 namespace {
@@ -290,6 +291,89 @@ TEST_F(KillTest, EveryKillLeavesTheLastSavedStateOrTheOneInFlight) {
     // Enough kills to mean something even in the slowest build.
     EXPECT_GE(kills, 15);
     EXPECT_EQ(strayTemporaries, 0);
+}
+
+// Polls `done` every 10 ms for up to 20 s; whether it came true.
+template <class Condition>
+bool waitFor(Condition done) {
+    const auto deadline = Clock::now() + 20s;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST_F(KillTest, AKillOnTheLevelUpDialogLosesNoCoinTheNextLaunchCreditsThem) {
+    const std::string data = dir("data");
+    faults::fs::create_directories(data);
+    // The first score of a free-spin game raises level 0 to 1, whose dialog offers 5 coins.
+    GameProcess game({"--headless", "--scene", "freespin", "--seed", "3", "--frames", "100000", "--data-dir", data},
+                     dir("out.txt"));
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] {
+        return faults::readSettingsFile(data + "/settings.txt").values.count("gyrolume.unpaidLevelReward") > 0;
+    })) << gxtest::readFile(dir("out.txt"));
+    game.kill();
+    game.wait();
+    ASSERT_TRUE(game.killed());
+    const Settings killed = faults::readSettingsFile(data + "/settings.txt").values;
+    EXPECT_EQ(killed.at("jdmihhsjeddddncjjodeainjdnu"), "i:1");
+    EXPECT_EQ(killed.at("gyrolume.unpaidLevelReward"), "i:5");
+    EXPECT_EQ(killed.count(kCoinKey), 0u);
+
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    const Settings after = faults::readSettingsFile(data + "/settings.txt").values;
+    EXPECT_EQ(after.at(kCoinKey), "i:5");
+    EXPECT_EQ(after.count("gyrolume.unpaidLevelReward"), 0u);
+    EXPECT_NE(gxtest::readFile(dir("out.txt")).find("5 coins of a level reward the last run left unpaid are credited"),
+              std::string::npos);
+    // Paid once: a further launch adds nothing.
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    EXPECT_EQ(faults::readSettingsFile(data + "/settings.txt").values.at(kCoinKey), "i:5");
+}
+
+TEST_F(KillTest, AKillDuringADownloadLeavesNoTemporaryFileAfterTheNextStart) {
+    const std::string picture = gxtest::readFile(std::string(GYROLUME_RESOURCES_DIR) + "res/res_logo.png");
+    std::string document;
+    faults::FakeServer* self = nullptr;
+    faults::FakeServer server([&](const std::string& path, int socket) {
+        if (path.rfind("/getdata/", 0) == 0) {
+            faults::FakeServer::sendAll(socket, faults::FakeServer::head(static_cast<long>(document.size())) + document);
+            return;
+        }
+        // Half the picture, then nothing until the test ends.
+        faults::FakeServer::sendAll(socket, faults::FakeServer::head(static_cast<long>(picture.size()), "image/png") +
+                                                picture.substr(0, picture.size() / 2));
+        self->waitUntilStopped(30s);
+    });
+    self = &server;
+    document = R"({"otherapp":[{"packege":"com.example.a","name":"A","interstitial":"","interstitial_2":"",)"
+               R"("moreicon":")" + server.baseUrl() + R"(data/upload/promo/icon_a.png","moreicon_2":""}]})";
+    const std::string data = dir("data");
+    // What an earlier kill inside a picture's own write left (no process has that id).
+    faults::fs::create_directories(data + "/promo");
+    const std::string cutWrite = data + "/promo/icon_b.png.tmp-2147483646-0";
+    gxtest::writeFile(cutWrite, picture.substr(0, 100));
+
+    const std::vector<std::string> launch = {"--headless", "--seed", "5", "--frames", "100000", "--data-dir", data,
+                                             "--config-server", server.baseUrl()};
+    GameProcess game(launch, dir("out.txt"));
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] {
+        for (const std::string& p : server.requests())
+            if (p == "/data/upload/promo/icon_a.png") return true;
+        return false;
+    })) << gxtest::readFile(dir("out.txt"));
+    game.kill();
+    game.wait();
+
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : faults::fs::recursive_directory_iterator(data))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_FALSE(faults::fs::exists(data + "/promo/icon_a.png"));
 }
 
 }  // namespace

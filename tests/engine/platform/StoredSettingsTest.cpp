@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -169,9 +170,8 @@ TEST_F(StoredSettingsTest, ReadsConvertAcrossTypesAndAbsentKeysGiveTheDefault) {
     EXPECT_EQ(StoredSettings::getInstance().all().size(), 6u);
 }
 
-TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) {
+TEST_F(StoredSettingsTest, AFileWithNoGoodLineIsKeptAsideAndTheGameStartsFromDefaults) {
     const std::string header = "gyrolume-settings 1\n";
-    const std::string valid = header + "i coins=40\ns name=Ann%0A\nd ratio=0.25\nend 3\n";
     struct Case {
         const char* what;
         std::string text;
@@ -180,17 +180,10 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
         {"empty", ""},
         {"header only", header},
         {"header cut short", "gyrolume-settings"},
-        {"truncated mid-entry", valid.substr(0, valid.find("Ann") + 2)},
-        {"no end line", valid.substr(0, valid.find("end "))},
-        {"end line without newline", valid.substr(0, valid.size() - 1)},
         {"garbage", std::string("\x7f" "ELF\0\0\x01", 7)},
         {"another format", "coins=40\nname=Ann\n"},
-        {"another version", "gyrolume-settings 2\nend 0\n"},
-        {"count too high", header + "i coins=40\nend 2\n"},
-        {"count too low", header + "i coins=40\ni gems=1\nend 1\n"},
-        {"count not a number", header + "i coins=40\nend one\n"},
+        {"another version", "gyrolume-settings 2\ni coins=40\nend 1\n"},
         {"negative count", header + "end -1\n"},
-        {"text after the end", valid + "i extra=1\n"},
         {"int with trailing text", header + "i coins=12abc\nend 1\n"},
         {"int out of range", header + "i coins=2147483648\nend 1\n"},
         {"empty int", header + "i coins=\nend 1\n"},
@@ -206,7 +199,7 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
         {"bad escape", header + "s name=%GG\nend 1\n"},
         {"raw space in a value", header + "s name=Ann Lee\nend 1\n"},
         {"raw equals in a value", header + "s name=a=b\nend 1\n"},
-        {"duplicate key", header + "i coins=1\ni coins=2\nend 2\n"},
+        {"its only entry cut short", header + "i coins=4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +215,8 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
             EXPECT_EQ(log.lines()[0].rfind("settings: " + file + " is unreadable (", 0), 0u) << log.lines()[0];
             EXPECT_TRUE(log.contains("); kept as " + aside + "; starting from defaults")) << log.lines()[0];
             EXPECT_EQ(read(aside), c.text);
+            // The older copy moved on rather than being overwritten.
+            EXPECT_EQ(read(aside + ".1"), "an older corrupt file");
             EXPECT_FALSE(fs::exists(file));
 
             settings.setIntegerForKey("gems", 3);
@@ -232,6 +227,54 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
         EXPECT_EQ(StoredSettings::getInstance().all().size(), 1u);
         EXPECT_TRUE(log.lines().empty());
     }
+}
+
+TEST_F(StoredSettingsTest, ADamagedFileKeepsEveryGoodLineAndACopyGoesAside) {
+    const std::string header = "gyrolume-settings 1\n";
+    const std::string valid = header + "i coins=40\ns name=Ann%0A\nd ratio=0.25\nend 3\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"truncated mid-entry", valid.substr(0, valid.find("Ann") + 2), {"coins"}, "line 3 is cut short"},
+        {"no end line", valid.substr(0, valid.find("end ")), {"coins", "name", "ratio"}, "no end line"},
+        {"end line without newline", valid.substr(0, valid.size() - 1), {"coins", "name", "ratio"}, "line 5 is cut short"},
+        {"a bad line among good ones", header + "i coins=40\nx bad=1\nd ratio=0.25\nend 3\n", {"coins", "ratio"},
+         "line 3: bad value"},
+        {"a line that is no entry", header + "i coins=40\n\ns name=Ann%0A\nend 2\n", {"coins", "name"},
+         "line 3: not an entry"},
+        {"count too high", header + "i coins=40\nend 2\n", {"coins"}, "the end line counts 2 entries, the file has 1"},
+        {"count too low", header + "i coins=40\ni gems=1\nend 1\n", {"coins", "gems"},
+         "the end line counts 1 entries, the file has 2"},
+        {"count not a number", header + "i coins=40\nend one\n", {"coins"}, "line 3: bad entry count"},
+        {"text after the end", valid + "i extra=1\n", {"coins", "name", "ratio"}, "text after the end line"},
+        {"duplicate key", header + "i coins=40\ni coins=2\nend 2\n", {"coins"}, "line 3: duplicate key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredSettings::destroyInstance();
+        for (const char* older : {"", ".1", ".2"}) fs::remove(aside + older);
+        write(aside, "the copy of an earlier damage");
+        write(file, c.text);
+        gx::LogCapture log;
+        StoredSettings& settings = StoredSettings::getInstance();
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "settings: " + file + " is damaged (" + c.damage + "); kept as " + aside + "; its " +
+                                      std::to_string(c.kept.size()) + " good values stay");
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : settings.all()) keys.push_back(key);
+        EXPECT_EQ(keys, c.kept);
+        EXPECT_EQ(settings.getIntegerForKey("coins"), 40);
+        EXPECT_EQ(read(aside), c.text);
+        EXPECT_EQ(read(aside + ".1"), "the copy of an earlier damage");
+        // The good values are in the file at once, and the next start reads them with no word.
+        log.clear();
+        EXPECT_EQ(reopen().all().size(), c.kept.size());
+        EXPECT_TRUE(log.lines().empty());
+    }
 
     // The valid text the cases were cut from reads as it is.
     StoredSettings::destroyInstance();
@@ -240,6 +283,38 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheGameStartsFromDefaults) 
     EXPECT_EQ(settings.getIntegerForKey("coins"), 40);
     EXPECT_EQ(settings.getStringForKey("name"), "Ann\n");
     EXPECT_EQ(settings.getDoubleForKey("ratio"), 0.25);
+}
+
+TEST_F(StoredSettingsTest, ALinkFifoOrFolderInTheFilesPlaceIsMovedAsideUntouched) {
+    const std::string victim = temp.path() + "/victim.txt";
+    const std::string victimText = "gyrolume-settings 1\ni coins=99\nend 1\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(victim, file); }, std::strerror(ELOOP)},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, std::strerror(EINVAL)},
+        {"a folder", [&] { fs::create_directory(file); }, std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredSettings::destroyInstance();
+        for (const char* older : {"", ".1", ".2"}) fs::remove_all(aside + older);
+        fs::remove_all(file);
+        write(victim, victimText);
+        c.make();
+        gx::LogCapture log;
+        StoredSettings& settings = StoredSettings::getInstance();
+        EXPECT_TRUE(settings.all().empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains(std::string("is unreadable (") + c.reason + "); kept as " + aside)) << log.lines()[0];
+        settings.setIntegerForKey("coins", 5);
+        // The game's own file is back in place, and nothing outside the folder changed.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(read(victim), victimText);
+    }
 }
 
 TEST_F(StoredSettingsTest, AFileOverTheBoundIsKeptAsideUnreadAndTheGameStartsFromDefaults) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/AtomicFile.h"
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 #include "support/StorageFixture.h"
@@ -112,6 +113,40 @@ TEST_F(PlayerProgressTest, FreeSpinProgressIsStoredOnlyWhenAskedAndAsWholeParts)
     EXPECT_FLOAT_EQ(progress.freeSpinScore(), 912.f);
     EXPECT_FALSE(progress.isFreeSpinGame(game));
     EXPECT_TRUE(progress.isFreeSpinGame(next));
+}
+
+TEST_F(PlayerProgressTest, ALevelRiseAndItsRewardReachTheFileInOneWriteAndAnUnpaidOneIsCreditedAtLaunch) {
+    progress.setCoins(10);
+    progress.loadFreeSpin();
+    int writes = 0;
+    gx::setCommitHook([&](const std::string&) { ++writes; });
+    // What the file holds, read as a fresh launch would.
+    auto stored = [](const char* key) {
+        gx::StoredSettings::destroyInstance();
+        return Kit::loadInteger(key);
+    };
+
+    progress.setFreeSpinLevel(3);
+    progress.storeLevelRise(15);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(stored(StoredKeys::kFreeSpinLevel), 3);
+    EXPECT_EQ(stored(StoredKeys::kUnpaidLevelReward), 15);
+
+    writes = 0;
+    progress.payLevelReward(15);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(stored(StoredKeys::kCoins), 25);
+    EXPECT_EQ(Kit::loadString(StoredKeys::kUnpaidLevelReward, "absent"), "absent");
+
+    // Two rises left unpaid (the run was killed on the dialog): the next launch pays both, once.
+    progress.storeLevelRise(5);
+    progress.storeLevelRise(10);
+    gx::StoredSettings::destroyInstance();
+    progress.creditUnpaidReward();
+    progress.creditUnpaidReward();
+    EXPECT_EQ(stored(StoredKeys::kCoins), 40);
+    EXPECT_EQ(Kit::loadString(StoredKeys::kUnpaidLevelReward, "absent"), "absent");
+    gx::setCommitHook(nullptr);
 }
 
 TEST_F(PlayerProgressTest, ListenersAreToldUntilTheirSubscriptionGoesEvenFromInsideANotification) {
