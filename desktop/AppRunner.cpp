@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,7 +50,15 @@ bool canCreateFile(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
     std::error_code error;
-    return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0 && !fs::is_directory(path, error);
+    if (!fs::is_directory(folder, error) || fs::is_directory(path, error)) return false;
+    // A file made and removed again: permission bits alone miss a read-only mount, a folder that
+    // cannot be searched, and what root may not do either.
+    const std::string probe = folder + "/.gyrolume-probe-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 // The script's first screenshot or dump file that cannot be created; "" when all can.

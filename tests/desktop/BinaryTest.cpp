@@ -110,6 +110,8 @@ TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCau
     std::filesystem::copy_file(GYROLUME_BINARY, dir.path() + "/bare/bin/gyrolume");
     const std::string game = GYROLUME_BINARY;
     const std::string headless = game + " --headless --frames 5 --data-dir " + dir.path() + "/data ";
+    const std::string procDump = dir.path() + "/proc-dump.txt";
+    gxtest::writeFile(procDump, "3 dump /proc/d.json\n");
     struct Case {
         std::string command;
         int status;
@@ -121,6 +123,8 @@ TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCau
         {headless + "--frame-times /nonexistent/t.txt", 2, "the frame times file /nonexistent/t.txt cannot be created"},
         {headless + "--input " + script("3 dump /nonexistent/d.json\n"), 2,
          "the script's file /nonexistent/d.json cannot be created"},
+        // A folder that is there but takes no new file, even for root.
+        {headless + "--input " + procDump, 2, "the script's file /proc/d.json cannot be created"},
         {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file", 2, "is not a folder"},
         {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file/data", 2, "is not a folder"},
         {game + " --headless --frames 5 --data-dir /proc/gyrolume-none", 2, "is not a folder"},
