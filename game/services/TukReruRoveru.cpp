@@ -3,6 +3,7 @@
 // TukReruRoveruViews.cpp.
 #include "services/TukReruRoveru.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <rapidjson/document.h>
@@ -47,6 +48,18 @@ bool staysInsideWritableFolder(const std::string& name) {
     for (const auto& part : std::filesystem::path(name))
         if (part == "..") return false;
     return true;
+}
+
+// Whether `path`, with every link in it resolved, lies inside the real path of `folder`: a
+// link in the folder must not lead a picture written there outside it.
+bool resolvesInside(const std::string& folder, const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    auto [inRoot, inResolved] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    return inRoot == root.end() && inResolved != resolved.end();
 }
 
 std::string stringMember(const rapidjson::Value& object, const char* name) {
@@ -106,7 +119,11 @@ void TukReruRoveru::handleAppData(const char* json) {
         Tuklog::e("otherapp is not an array");
         return;
     }
-    for (const rapidjson::Value& element : otherApps->value.GetArray()) {
+    const auto& elements = otherApps->value.GetArray();
+    if (elements.Size() > kMaxApps)
+        Tuklog::e("otherapp has %u games; only the first %zu are used", elements.Size(), kMaxApps);
+    for (const rapidjson::Value& element : elements) {
+        if (apps.size() == kMaxApps) break;
         if (!isAcceptedApp(element)) continue;
         auto app = std::make_shared<TukAppData>();
         app->name = stringMember(element, "name");
@@ -209,8 +226,10 @@ void TukReruRoveru::downloadImage(const std::string& url) {
     gx::HttpRequest request(url, fileName, [this, alive](gx::HttpClient* client, gx::HttpResponse* response) {
         if (!alive.expired()) onDownloadImageCompleted(client, response);
     });
-    const std::string path = gx::FileLookup::getInstance().getWritablePath() + fileName;
-    request.setArrivalWork([path](const std::vector<char>& body) { return storePicture(body, path); });
+    const std::string folder = gx::FileLookup::getInstance().getWritablePath();
+    request.setArrivalWork([folder, fileName](const std::vector<char>& body) {
+        return storePicture(body, folder, fileName);
+    });
     gx::HttpClient::getInstance().send(request);
 }
 
@@ -239,13 +258,17 @@ void TukReruRoveru::saveImageToMemory(const std::vector<char>& bytes, const char
         Tuklog::e("picture refused, no file name inside the data folder: %s", name.c_str());
         return;
     }
-    reportPicture(storePicture(bytes, gx::FileLookup::getInstance().getWritablePath() + name), name);
+    reportPicture(storePicture(bytes, gx::FileLookup::getInstance().getWritablePath(), name), name);
 }
 
-TukReruRoveru::PictureStored TukReruRoveru::storePicture(const std::vector<char>& bytes, const std::string& path) {
+TukReruRoveru::PictureStored TukReruRoveru::storePicture(const std::vector<char>& bytes, const std::string& folder,
+                                                         const std::string& fileName) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     gx::Image image;
     if (!image.initWithData(data, bytes.size())) return kPictureUndecodable;
+    const std::string path = folder + fileName;
+    // Before any folder of the name is made: through a link, that could already be outside.
+    if (!resolvesInside(folder, path)) return kPictureOutside;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     // The format follows the extension; a PNG keeps the alpha channel. Bytes that already are
@@ -260,6 +283,8 @@ TukReruRoveru::PictureStored TukReruRoveru::storePicture(const std::vector<char>
 void TukReruRoveru::reportPicture(PictureStored outcome, const std::string& fileName) {
     if (outcome == kPictureUndecodable) Tuklog::e("Error create file from data");
     if (outcome == kPictureUnwritable) Tuklog::e("Error save file %s", fileName.c_str());
+    if (outcome == kPictureOutside)
+        Tuklog::e("picture refused, a link in the data folder leads %s outside it", fileName.c_str());
 }
 
 std::string TukReruRoveru::getFileNameFromUrl(const std::string& url) const {
@@ -285,7 +310,17 @@ gx::Sprite* TukReruRoveru::getSpriteFromUrl(const std::string& url) const {
     gx::Sprite* sprite = gx::Sprite::create(path);
     // Read the file again next time: a newer download under the same name shows at once.
     gx::TextureCache::getInstance().removeTexture(path);
+    if (!sprite) forgetUndecodablePicture(path);
     return sprite;
+}
+
+void TukReruRoveru::forgetUndecodablePicture(const std::string& path) {
+    gx::Image image;
+    if (image.initWithFile(path)) return;
+    // Damaged on disk: removed, so that the next launch fetches it again instead of finding it there.
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    Tuklog::e("picture %s does not decode; removed, to be fetched again at the next launch", path.c_str());
 }
 
 // --- claimed install rewards ---

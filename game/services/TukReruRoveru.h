@@ -32,7 +32,9 @@ public:
     static TukReruRoveru* getInstance();
     virtual ~TukReruRoveru() = default;
 
-    // The catalogue.
+    // The catalogue. Only its first kMaxApps games are used: a catalogue beyond what any view
+    // can show must not start thousands of downloads.
+    static constexpr std::size_t kMaxApps = 100;
     void handleAppData(const char* json);
     bool isLoadedComplete() const;
     int getTotalAppLink() const;
@@ -107,10 +109,20 @@ private:
     static void destroyInstance();
 
     // What storing a downloaded picture came to; the arrival result of its download.
-    enum PictureStored : int { kPictureNotTried = 0, kPictureSaved, kPictureUndecodable, kPictureUnwritable };
-    // Decodes the bytes and writes the picture to `path`. Touches no engine state, so a download
-    // runs it on the HTTP worker and no frame waits for the decode and the write.
-    static PictureStored storePicture(const std::vector<char>& bytes, const std::string& path);
+    enum PictureStored : int {
+        kPictureNotTried = 0,
+        kPictureSaved,
+        kPictureUndecodable,
+        kPictureUnwritable,
+        kPictureOutside
+    };
+    // Decodes the bytes and writes the picture to `fileName` in `folder`, unless a link there
+    // would lead it outside the folder. Touches no engine state, so a download runs it on the
+    // HTTP worker and no frame waits for the decode and the write.
+    static PictureStored storePicture(const std::vector<char>& bytes, const std::string& folder,
+                                      const std::string& fileName);
+    // Removes the picture at `path` when it does not decode (one logged line).
+    static void forgetUndecodablePicture(const std::string& path);
     // The log line for an outcome other than saved, on the engine thread.
     static void reportPicture(PictureStored outcome, const std::string& fileName);
 

@@ -252,6 +252,67 @@ TEST_F(CatalogueTest, SavedPicturesKeepTheirFormatAndAlpha) {
     EXPECT_TRUE(loggedLine("e", "Error create file from data"));
 }
 
+TEST_F(CatalogueTest, ALinkInTheDataFolderLeadsNoPictureOutsideIt) {
+    const std::string bytes = gxtest::readFile(std::string(GYROLUME_RESOURCES_DIR) + "res/res_logo.png");
+    const std::vector<char> data(bytes.begin(), bytes.end());
+    gxtest::TempDir outside;
+    fs::create_directories(writable("real"));
+    fs::create_directory_symlink(outside.path(), writable("away"));
+    fs::create_directory_symlink(writable("real"), writable("within"));
+    struct Case {
+        const char* name;
+        std::string landsAt;  // "" when refused
+    };
+    const Case cases[] = {
+        {"away/icon.png", ""},
+        {"away/deeper/icon.png", ""},
+        {"within/icon.png", writable("real/icon.png")},
+        {"real/icon.png", writable("real/icon.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        fs::remove(writable("real/icon.png"));
+        catalogue()->saveImageToMemory(data, c.name);
+        EXPECT_EQ(fs::exists(c.landsAt.empty() ? writable(c.name) : c.landsAt), !c.landsAt.empty());
+        EXPECT_EQ(loggedLine("e", std::string("picture refused, a link in the data folder leads ") + c.name +
+                                      " outside it"),
+                  c.landsAt.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+TEST_F(CatalogueTest, APictureThatNoLongerDecodesIsRemovedAndTheNextLaunchFetchesItAgain) {
+    writePicture("icon.png", 3, 3);
+    startServer();
+    const std::string url = server->base() + "data/upload/icon.png";
+    fs::create_directories(dir.path());
+    gxtest::writeFile(writable("icon.png"), "\x89PNG damaged on disk");
+    EXPECT_EQ(catalogue()->getSpriteFromUrl(url), nullptr);
+    EXPECT_FALSE(fs::exists(writable("icon.png")));
+    EXPECT_TRUE(loggedLine("e", "picture " + writable("icon.png") +
+                                    " does not decode; removed, to be fetched again at the next launch"));
+
+    relaunch();
+    catalogue()->downloadImage(url);
+    ASSERT_TRUE(runUntil([] { return catalogue()->isLoadedComplete(); }));
+    EXPECT_EQ(pixelsOf(writable("icon.png")).size(), 3u * 3u * 4u);
+    EXPECT_NE(catalogue()->getSpriteFromUrl(url), nullptr);
+}
+
+TEST_F(CatalogueTest, OnlyTheFirstHundredGamesOfAHugeCatalogueAreUsed) {
+    std::string document = R"({"otherapp":[)";
+    constexpr int kGames = 25000;
+    for (int i = 0; i < kGames; ++i)
+        document += std::string(i ? "," : "") + R"({"name":"G)" + std::to_string(i) + R"(","packege":"pkg.)" +
+                    std::to_string(i) + R"(","moreicon":"","moreicon_2":"","interstitial":"","interstitial_2":""})";
+    document += "]}";
+    catalogue()->handleAppData(document.c_str());
+    EXPECT_EQ(catalogue()->getTotalAppLink(), static_cast<int>(TukReruRoveru::kMaxApps));
+    EXPECT_EQ(catalogue()->getAppDataAt(99)->packageName, "pkg.99");
+    EXPECT_TRUE(loggedLine("e", "otherapp has 25000 games; only the first 100 are used"));
+}
+
 // Shares of each index over many draws, with the host answering which packages are installed.
 TEST_F(CatalogueTest, ThePromotionRuleFavoursTheFirstGameNotInstalled) {
     const std::string document = R"({"otherapp":[
