@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "gameplay/WorldGame.h"
-#include "gameplay/WorldGame1.h"
 #include "scenes/LayerMenu.h"
 #include "scenes/LayerWelcome.h"
 #include "scenes/Navigation.h"
@@ -34,8 +32,8 @@ std::string orLaunchScene(const std::string& name) { return name.empty() ? "welc
 AppDelegate::SceneFactory factoryFor(const std::string& name) {
     if (name == "welcome") return &LayerWelcome::createScene;
     if (name == "menu") return afterWelcomeLoads(&LayerMenu::createScene);
-    if (name == "colormatch") return afterWelcomeLoads(&WorldGame::createScene);
-    if (name == "freespin") return afterWelcomeLoads(&WorldGame1::createScene);
+    if (name == "colormatch") return afterWelcomeLoads([] { return Navigation::createModeScene(Navigation::kColorMatchMode); });
+    if (name == "freespin") return afterWelcomeLoads([] { return Navigation::createModeScene(Navigation::kFreeSpinMode); });
     return {};
 }
 

@@ -53,12 +53,14 @@ gx::Color4F opaque(gx::Color3 c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f
 }  // namespace
 
 gx::Scene* WorldGame::createScene() {
-    gx::Scene* scene = gx::Scene::create();
     WorldGame* layer = WorldGame::create();
     Hud* hud = Hud::create();
-    if (layer) scene->addChild(layer, 0);
-    if (hud) scene->addChild(hud, 1);
-    if (layer) layer->setHud(hud);
+    // Either one missing (its layout could not be built, and it said so) is no game to play.
+    if (!layer || !hud) return nullptr;
+    gx::Scene* scene = gx::Scene::create();
+    scene->addChild(layer, 0);
+    scene->addChild(hud, 1);
+    layer->setHud(hud);
     return scene;
 }
 
@@ -70,12 +72,13 @@ bool WorldGame::init() {
     if (!gx::Layer::init()) return false;
     TukAdsManager::getInstance()->setBannerVisible(!Kit::isFourByThree());
 
-    if (gx::Node* background = Factory::getInstance()->getNodeCSB(kSceneLayout)) {
-        background->setPosition(VisibleRect::center());
-        addChild(background, -1);
-    }
+    gx::Node* background = Factory::getInstance()->getNodeCSB(kSceneLayout);
+    if (!background) return refuse((std::string("layout ") + kSceneLayout).c_str());
+    background->setPosition(VisibleRect::center());
+    addChild(background, -1);
     createWhirlo();
     createBall();
+    if (!_ball) return refuse((std::string("layout ") + kBallLayout).c_str());
     showColorAid();
     _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kColorMatchHintDone, kHintText,
                                           Whirlo::homePosition() - gx::Point(0, kHintBelowSpinner),
@@ -83,6 +86,11 @@ bool WorldGame::init() {
     addTouchListener();
     scheduleUpdate();
     return true;
+}
+
+bool WorldGame::refuse(const char* what) {
+    Tuklog::e("colormatch: %s could not be built; back to the menu", what);
+    return false;
 }
 
 void WorldGame::createWhirlo() {
@@ -189,20 +197,25 @@ void WorldGame::loadGameOver() {
     playEffectOnce("sound_dead");
     const int score = _hud ? _hud->getScore() : 0;
     const int coin = PlayerProgress::getInstance().coins();
-    if (LayerWatchVideo::isWatchVideo) {
-        LayerGameOver* dialog = LayerGameOver::create();
-        if (!dialog) return;
-        dialog->addToCurrentScene();
-        dialog->setup(score, coin, Navigation::kColorMatchMode);
-        dialog->popIn(0.f);
+    if (!LayerWatchVideo::isWatchVideo) {
+        particleCollisionDead();
+        if (LayerWatchVideo* offer = LayerWatchVideo::create()) {
+            offer->addToCurrentScene();
+            offer->setup(score, coin, Navigation::kColorMatchMode);
+            offer->popIn(kOfferDelay);
+            return;
+        }
+        // No offer to make (its layout said why): the game ends as it does once the offer is spent.
+    }
+    LayerGameOver* dialog = LayerGameOver::create();
+    if (!dialog) {
+        Tuklog::e("colormatch: no game-over dialog; back to the menu");
+        Navigation::toMenu();
         return;
     }
-    particleCollisionDead();
-    LayerWatchVideo* offer = LayerWatchVideo::create();
-    if (!offer) return;
-    offer->addToCurrentScene();
-    offer->setup(score, coin, Navigation::kColorMatchMode);
-    offer->popIn(kOfferDelay);
+    dialog->addToCurrentScene();
+    dialog->setup(score, coin, Navigation::kColorMatchMode);
+    dialog->popIn(0.f);
 }
 
 void WorldGame::particleCollisionDead() {

@@ -19,7 +19,8 @@
 
 class WorldGame : public gx::Layer {
 public:
-    // A new scene holding a new layer (z 0) and its Hud (z 1).
+    // A new scene holding a new layer (z 0) and its Hud (z 1); null when either could not be
+    // built (a layout missing: no game to play).
     static gx::Scene* createScene();
     // A new layer (autoreleased) with no hud set; null when the layer could not be built.
     static WorldGame* create() { return gx::create<WorldGame>(); }
@@ -54,6 +55,8 @@ public:
     static constexpr int kSubSteps = 5;
 
 private:
+    // One logged line naming what could not be built; false, for init() to return.
+    static bool refuse(const char* what);
     void subStep(float dt);
     // Moves the live ball and judges where it is: missed, caught or on a wrong arm.
     void fallAndJudge(float dt);

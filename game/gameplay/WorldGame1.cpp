@@ -54,14 +54,16 @@ bool sameSign(double a, double b) { return (a < 0 && b < 0) || (a > 0 && b > 0);
 }  // namespace
 
 gx::Scene* WorldGame1::createScene() {
-    gx::Scene* scene = gx::Scene::create();
     WorldGame1* layer = WorldGame1::create();
     Hud1* hud = Hud1::create();
-    if (layer) scene->addChild(layer, 0, kLayerName);
-    if (hud) scene->addChild(hud, 1);
-    if (layer) layer->setHud(hud);
+    // Either one missing (its layout could not be built, and it said so) is no game to play.
+    if (!layer || !hud) return nullptr;
+    gx::Scene* scene = gx::Scene::create();
+    scene->addChild(layer, 0, kLayerName);
+    scene->addChild(hud, 1);
+    layer->setHud(hud);
     // Resuming from pause rebuilds the spinner: one chosen in the store meanwhile comes into play.
-    if (layer && hud) hud->setOnResume([game = gx::RefPtr<WorldGame1>(layer)] { game->createWhirlo(); });
+    hud->setOnResume([game = gx::RefPtr<WorldGame1>(layer)] { game->createWhirlo(); });
     return scene;
 }
 
@@ -70,10 +72,13 @@ WorldGame1::WorldGame1() : _hud(nullptr), _speed(0), spinSoundId(0), spinSoundSp
 bool WorldGame1::init() {
     if (!Layer::init()) return false;
     TukAdsManager::getInstance()->setBannerVisible(!Kit::isFourByThree());
-    if (gx::Node* background = Factory::getInstance()->getNodeCSB(kBackgroundLayout)) {
-        background->setPosition(VisibleRect::center());
-        addChild(background, -1);
+    gx::Node* background = Factory::getInstance()->getNodeCSB(kBackgroundLayout);
+    if (!background) {
+        Tuklog::e("free spin: layout %s could not be built; back to the menu", kBackgroundLayout);
+        return false;
     }
+    background->setPosition(VisibleRect::center());
+    addChild(background, -1);
     _spinner = nullptr;
     _hud = nullptr;
     _speed = 0;
@@ -205,7 +210,11 @@ void WorldGame1::loadGameOver() {
     // The score too, or what this game added since the last level rise or pause would be lost.
     progress.storeFreeSpin();
     LayerGameOver* dialog = LayerGameOver::create();
-    if (!dialog) return;
+    if (!dialog) {
+        Tuklog::e("free spin: no game-over dialog; back to the menu");
+        Navigation::toMenu();
+        return;
+    }
     dialog->addToCurrentScene();
     dialog->setup(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(), Navigation::kFreeSpinMode);
     dialog->popIn(0.f);

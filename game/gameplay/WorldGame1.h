@@ -18,7 +18,8 @@
 
 class WorldGame1 : public gx::Layer {
 public:
-    // A new scene with the layer (local z-order 0, named "WorldGame1") and its HUD (z-order 1).
+    // A new scene with the layer (local z-order 0, named "WorldGame1") and its HUD (z-order 1);
+    // null when either could not be built (a layout missing: no game to play).
     static gx::Scene* createScene();
     static WorldGame1* create() { return gx::create<WorldGame1>(); }
 

@@ -11,7 +11,8 @@
 #include "scenes/TranScene.h"
 
 gx::Scene* Navigation::createModeScene(int mode) {
-    return mode == kColorMatchMode ? WorldGame::createScene() : WorldGame1::createScene();
+    gx::Scene* game = mode == kColorMatchMode ? WorldGame::createScene() : WorldGame1::createScene();
+    return game ? game : LayerMenu::createScene();
 }
 
 float Navigation::leaveTo(std::function<gx::Scene*()> makeScene) {

@@ -17,7 +17,8 @@ public:
     static constexpr int kColorMatchMode = 1;
     static constexpr int kFreeSpinMode = 2;
 
-    // A new scene of the game mode (WorldGame for 1, WorldGame1 for any other value).
+    // A new scene of the game mode (WorldGame for 1, WorldGame1 for any other value); the menu
+    // when the mode cannot be played (a layout of it is missing: the mode said which).
     static gx::Scene* createModeScene(int mode);
 
     // Covers the running scene with a new overlay and replaces the scene with the one

@@ -186,4 +186,48 @@ TEST_F(BinaryTest, AWritableFolderThatCannotBeWrittenLeavesTheGamePlayableAndSay
     EXPECT_GE(naming, 1) << errors;
 }
 
+// The installed layout (binary and resources side by side) with one resource removed.
+TEST_F(BinaryTest, AMissingGameplayLayoutEndsTheModeWithOneLineRatherThanAGameWithoutBallsOrEnd) {
+    namespace fs = std::filesystem;
+    const std::string root = dir.path() + "/installed";
+    fs::create_directories(root + "/bin");
+    fs::create_directories(root + "/share/gyrolume");
+    fs::copy_file(GYROLUME_BINARY, root + "/bin/gyrolume");
+    const std::string resources = root + "/share/gyrolume/resources";
+    struct Case {
+        const char* removed;
+        const char* scene;
+        const char* line;  // "" when the mode says nothing
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"cos/gamescene.csb", "colormatch", "colormatch: layout cos/gamescene.csb could not be built; back to the menu",
+         "play1_btn"},
+        {"cos/ball.csb", "colormatch", "colormatch: layout cos/ball.csb could not be built; back to the menu",
+         "play1_btn"},
+        {"cos/gamescene.csb", "freespin", "free spin: layout cos/gamescene.csb could not be built; back to the menu",
+         "play1_btn"},
+        // No offer of a second chance: the first miss ends the game.
+        {"cos/watch_video.csb", "colormatch", "dialog layout cos/watch_video.csb could not be built", "LayerGameOver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " without " + c.removed);
+        fs::remove_all(resources);
+        fs::copy(GYROLUME_RESOURCES_DIR, resources, fs::copy_options::recursive);
+        fs::remove(resources + "/" + c.removed);
+        const std::string dump = dir.path() + "/state.json";
+        fs::remove(dump);
+        ASSERT_EQ(shell(root + "/bin/gyrolume --headless --verbose --scene " + c.scene + " --data-dir " + dir.path() +
+                        "/data --input " + script("400 dump " + dump + "\n") + " --frames 400"),
+                  0)
+            << errors;
+        const size_t first = errors.find(c.line);
+        EXPECT_NE(first, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(c.line, first + 1), std::string::npos) << "said twice: " << errors;
+        const rapidjson::Document state = readDump(dump);
+        ASSERT_TRUE(state.IsObject());
+        EXPECT_NE(findDumpNode(dumpScene(state), c.shown), nullptr);
+    }
+}
+
 }  // namespace
