@@ -54,6 +54,25 @@ private:
     int _depthLeft;
 };
 
+// Whether the object has the member with a value that is not of the type `is` tests for.
+bool hasWronglyTyped(const rapidjson::Value& object, const char* name, bool (rapidjson::Value::*is)() const) {
+    auto member = object.FindMember(name);
+    return member != object.MemberEnd() && !(member->value.*is)();
+}
+
+// Whether a member the game reads is there with the wrong type: such a document is applied as
+// far as it goes but is no copy to fall back on.
+bool hasWronglyTypedMembers(const rapidjson::Value& root) {
+    if (hasWronglyTyped(root, "otherapp", &rapidjson::Value::IsArray)) return true;
+    if (hasWronglyTyped(root, "customjson", &rapidjson::Value::IsObject)) return true;
+    auto custom = root.FindMember("customjson");
+    if (custom == root.MemberEnd()) return false;
+    const rapidjson::Value& switches = custom->value;
+    for (const char* name : {"isRewardReview", "isAppflyer", "isRewardMoreGameNative", "isUseAdmob"})
+        if (hasWronglyTyped(switches, name, &rapidjson::Value::IsBool)) return true;
+    return hasWronglyTyped(switches, "numberShowInters", &rapidjson::Value::IsInt);
+}
+
 void applyBool(const rapidjson::Value& object, const char* name, bool& field) {
     auto member = object.FindMember(name);
     if (member != object.MemberEnd() && member->value.IsBool()) field = member->value.GetBool();
@@ -144,6 +163,10 @@ bool TukGame::handleData(const std::string& text) {
         auto admob = switches.FindMember("isUseAdmob");
         if (admob != switches.MemberEnd() && admob->value.IsBool())
             TukAdsManager::getInstance()->setAdmobEnable(admob->value.GetBool());
+    }
+    if (hasWronglyTypedMembers(root)) {
+        Tuklog::e("the configuration has members of the wrong type; the last stored one is kept");
+        return true;
     }
     // A copy that could not be compressed is not stored: the last good one stays.
     const std::string copy = TukUtils::getInstance()->compress(text);

@@ -167,6 +167,8 @@ TEST_F(RemoteConfigTest, HandleDataTakesOnlyObjectsAndOnlyMembersOfTheRightType)
         bool applied;
         bool rewardReview;
         int numberShowInters;
+        // A member the game reads has the wrong type: applied as far as it goes, never stored.
+        bool wrongTypes = false;
     };
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
@@ -186,12 +188,14 @@ TEST_F(RemoteConfigTest, HandleDataTakesOnlyObjectsAndOnlyMembersOfTheRightType)
              std::string(TukGame::kMaxDepth - 1, ']') + "}",
          true, true, -1},
         {"no customjson", R"({"otherapp":[]})", true, false, -1},
-        {"customjson not an object", R"({"customjson":[true, 3]})", true, false, -1},
+        {"customjson not an object", R"({"customjson":[true, 3]})", true, false, -1, true},
         {"members of other types",
          R"({"customjson":{"isRewardReview":1,"isAppflyer":"true","isRewardMoreGameNative":null,)"
          R"("numberShowInters":"3","isUseAdmob":0}})",
-         true, false, -1},
-        {"integer too large", R"({"customjson":{"numberShowInters":4294967296}})", true, false, -1},
+         true, false, -1, true},
+        {"integer too large", R"({"customjson":{"numberShowInters":4294967296}})", true, false, -1, true},
+        {"one member of the wrong type among good ones",
+         R"({"customjson":{"isRewardReview":true,"numberShowInters":"7"}})", true, true, -1, true},
         {"huge array of numbers",
          R"({"customjson":{"isRewardReview":true},"otherapp":[)" + repeated("1", 1000000) + "]}", true, true,
          -1},
@@ -204,6 +208,7 @@ TEST_F(RemoteConfigTest, HandleDataTakesOnlyObjectsAndOnlyMembersOfTheRightType)
         relaunch();
         TukAdsManager::getInstance()->setAdmobEnable(true);
         TukGame* game = TukGame::getInstance();
+        const std::string before = storedCopy();
         EXPECT_EQ(game->handleData(c.text), c.applied);
         EXPECT_EQ(game->isRewardReview(), c.rewardReview);
         EXPECT_FALSE(game->isAppflyer());
@@ -211,7 +216,10 @@ TEST_F(RemoteConfigTest, HandleDataTakesOnlyObjectsAndOnlyMembersOfTheRightType)
         EXPECT_EQ(game->getNumberShowInters(), c.numberShowInters);
         EXPECT_EQ(TukAdsManager::getInstance()->getAdmobEnable(), std::string(c.name) != "all members");
         // Compared without printing: some texts are megabytes long.
-        EXPECT_TRUE(storedCopy() == (c.applied ? c.text : "")) << "stored copy differs";
+        // What was stored before stays unless the document is one to fall back on.
+        EXPECT_TRUE(storedCopy() == (c.applied && !c.wrongTypes ? c.text : before)) << "stored copy differs";
+        EXPECT_EQ(loggedLine("e", "the configuration has members of the wrong type; the last stored one is kept"),
+                  c.wrongTypes);
         EXPECT_EQ(TukReruRoveru::getInstance()->isLoadedComplete(),
                   c.applied && c.text.find("otherapp") != std::string::npos);
     }
