@@ -134,7 +134,13 @@ int AppRunner::finish() {
         return _startStatus;
     }
     endLoop();
+    // A log the run could not write whole is an output that could not be made, as at the start.
+    const bool bridgeLogWhole = _host == nullptr || _host->isBridgeLogWhole();
     shutdown();
+    if (!bridgeLogWhole) {
+        refuse(2, "the bridge log " + _options.host.bridgeLogPath + " could not be written whole");
+        return _startStatus;
+    }
     return _failures == 0 ? 0 : 1;
 }
 

@@ -22,6 +22,8 @@ BridgeLog::~BridgeLog() {
 bool BridgeLog::open(const std::string& path) {
     if (_file) std::fclose(_file);
     _file = std::fopen(path.c_str(), "w");
+    _path = path;
+    _failed = false;
     if (!_file) gx::log("host: cannot write the bridge log %s: %s", path.c_str(), std::strerror(errno));
     return _file != nullptr;
 }
@@ -39,9 +41,10 @@ void BridgeLog::call(const std::string& className, const std::string& method, co
 }
 
 void BridgeLog::writeLine(const std::string& line) {
-    std::fputs(line.c_str(), _file);
-    std::fputc('\n', _file);
-    std::fflush(_file);
+    if (_failed) return;
+    if (std::fputs(line.c_str(), _file) >= 0 && std::fputc('\n', _file) != EOF && std::fflush(_file) == 0) return;
+    _failed = true;
+    gx::log("host: the bridge log %s cannot be written (%s); it stops here", _path.c_str(), std::strerror(errno));
 }
 
 }  // namespace host

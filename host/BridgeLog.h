@@ -20,6 +20,9 @@ public:
     // Starts a new file; false, with one logged line, when it cannot be created.
     bool open(const std::string& path);
     bool isOpen() const { return _file != nullptr; }
+    // Whether every line so far reached the file; the first that did not (a full device) was
+    // logged, and nothing is written after it.
+    bool isWhole() const { return !_failed; }
 
     void message(const char* dir, const std::string& text);
     void call(const std::string& className, const std::string& method, const std::string& signature,
@@ -28,6 +31,8 @@ public:
 private:
     void writeLine(const std::string& line);
     FILE* _file = nullptr;
+    std::string _path;
+    bool _failed = false;
 };
 
 }  // namespace host

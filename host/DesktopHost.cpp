@@ -49,6 +49,8 @@ std::string fileSafe(const std::string& name) {
 
 // ---- construction and the frame step
 
+bool DesktopHost::isBridgeLogWhole() const { return _channel->log == nullptr || _channel->log->isWhole(); }
+
 DesktopHost::DesktopHost(HostOptions options, NativeCallHandler nativeEntry)
     : _options(std::move(options)), _channel(std::make_shared<Channel>()) {
     _channel->nativeEntry = nativeEntry;

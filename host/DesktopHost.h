@@ -146,6 +146,8 @@ public:
 
     const HostScreen& getScreen() const { return _screen; }
     const HostOptions& getOptions() const { return _options; }
+    // False once a line of the --bridge-log could not be written.
+    bool isBridgeLogWhole() const;
     bool isInterstitialReady() const { return _interstitial == AdState::Ready; }
     bool isRewardReady() const { return _reward == AdState::Ready; }
     HostLeaderboard& getLeaderboard();

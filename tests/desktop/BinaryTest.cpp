@@ -123,6 +123,8 @@ TEST_F(BinaryTest, StartsThatCannotGoOnExitWithTheirStatusAndOneLineNamingTheCau
         {headless + "--frame-times /nonexistent/t.txt", 2, "the frame times file /nonexistent/t.txt cannot be created"},
         {headless + "--input " + script("3 dump /nonexistent/d.json\n"), 2,
          "the script's file /nonexistent/d.json cannot be created"},
+        // A device that takes no byte: the log is lost from its first line.
+        {headless + "--bridge-log /dev/full", 2, "the bridge log /dev/full could not be written whole"},
         // A folder that is there but takes no new file, even for root.
         {headless + "--input " + procDump, 2, "the script's file /proc/d.json cannot be created"},
         {game + " --headless --frames 5 --data-dir " + dir.path() + "/a-file", 2, "is not a folder"},
