@@ -1,12 +1,14 @@
 // The host's local leaderboard file: best scores kept across instances, a folder that cannot be
 // written reported once per outage rather than at every submission, and a file that cannot be
-// read kept aside rather than saved over.
+// read (a folder, link or FIFO in its place) kept aside rather than saved over.
 #include "host/HostLeaderboard.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "support/TempDir.h"
@@ -57,18 +59,43 @@ TEST(HostLeaderboard, AFileOverTheBoundIsKeptAsideUnread) {
 TEST(HostLeaderboard, AFileThatCannotBeReadIsKeptAsideNotSavedOver) {
     gxtest::TempDir dir;
     const std::string file = dir.path() + "/leaderboard.json";
-    // A folder in the file's place reads as no file at all to a careless reader.
-    std::filesystem::create_directory(file);
-    gxtest::writeFile(file + "/scores", "kept");
-    gx::LogCapture capture;
-    host::HostLeaderboard board(file);
-    board.submit("leaderboard_high_score", 20);
-    EXPECT_EQ(gxtest::readFile(file + ".corrupt/scores"), "kept");
-    EXPECT_EQ(host::HostLeaderboard(file).scores().at("leaderboard_high_score"), 20);
-    const auto& lines = capture.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("cannot be read") != std::string::npos; }),
-              1);
+    const std::string victim = dir.path() + "/elsewhere.json";
+    const std::string victimText = R"({"scores":{"leaderboard_high_score":99},"achievements":[]})";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        // A folder in the file's place reads as no file at all to a careless reader.
+        {"a folder",
+         [&] {
+             std::filesystem::create_directory(file);
+             gxtest::writeFile(file + "/scores", "kept");
+         },
+         [&] { EXPECT_EQ(gxtest::readFile(file + ".corrupt/scores"), "kept"); }},
+        // A link would lead the saves outside the data folder.
+        {"a symbolic link", [&] { std::filesystem::create_symlink(victim, file); },
+         [&] { EXPECT_TRUE(std::filesystem::is_symlink(file + ".corrupt")); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         [&] { EXPECT_TRUE(std::filesystem::is_fifo(file + ".corrupt")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"", ".corrupt", ".corrupt.1", ".corrupt.2"}) std::filesystem::remove_all(file + name);
+        gxtest::writeFile(victim, victimText);
+        c.make();
+        gx::LogCapture capture;
+        host::HostLeaderboard board(file);
+        board.submit("leaderboard_high_score", 20);
+        c.check();
+        EXPECT_EQ(host::HostLeaderboard(file).scores().at("leaderboard_high_score"), 20);
+        EXPECT_EQ(gxtest::readFile(victim), victimText);
+        const auto& lines = capture.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("cannot be read") != std::string::npos; }),
+                  1);
+    }
 }
 
 }  // namespace
