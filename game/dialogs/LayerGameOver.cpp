@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/StoredSettings.h"
 #include "foundation/Effects.h"
+#include "foundation/Leaderboards.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
@@ -93,8 +94,8 @@ void LayerGameOver::setup(const int& score, const int& /*coin*/, const int& mode
 void LayerGameOver::submitScores() {
     TukGameServices* services = TukGameServices::getInstance();
     const PlayerProgress& progress = PlayerProgress::getInstance();
-    services->submitScore("leaderboard_high_score", progress.bestScore());
-    services->submitScore("leaderboard_high_score_1", progress.storedFreeSpinScore());
+    services->submitScore(Leaderboards::kBestScore, progress.bestScore());
+    services->submitScore(Leaderboards::kFreeSpinScore, progress.storedFreeSpinScore());
 }
 
 void LayerGameOver::cb_replay(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -5,10 +5,11 @@
 #include "bridge/TukPlatform.h"
 #include "bridge/Tuklog.h"
 #include "foundation/Effects.h"
+#include "foundation/FreeSpinRules.h"
+#include "foundation/Leaderboards.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/PlayerProgress.h"
 #include "foundation/VisibleRect.h"
-#include "gameplay/Hud1.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGameServices.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 const char* const kLayout = "cos/level_up.csb";
 const char* const kWinSound = "sfx/sounds_spin_win.mp3";
-const char* const kLeaderboard = "leaderboard_high_score_1";
 
 // Every level rise shows a ready interstitial; the next one is asked for once it closes, or at
 // once when none is ready.
@@ -46,12 +46,12 @@ bool LayerLevelUp::init() {
         return false;
     }
     yes->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_yes(s, t); });
-    TukGameServices::getInstance()->submitScore(kLeaderboard, PlayerProgress::getInstance().storedFreeSpinScore());
+    TukGameServices::getInstance()->submitScore(Leaderboards::kFreeSpinScore, PlayerProgress::getInstance().storedFreeSpinScore());
     return true;
 }
 
 void LayerLevelUp::setup(const int& level, const RewardCallback& callback) {
-    _coin = level * kCoinsPerLevel;
+    _coin = FreeSpinRules::reward(level);
     _coinLabel->setString(std::to_string(_coin));
     _rewardCallback = callback;
 }

@@ -32,8 +32,6 @@ public:
     // Pays the reward and closes the dialog.
     void cb_yes(gx::Ref* sender, gx::Widget::TouchEventType type);
 
-    static constexpr int kCoinsPerLevel = 5;
-
 private:
     RewardCallback _rewardCallback;
 };

@@ -6,6 +6,7 @@
 
 #include "bridge/Tuklog.h"
 #include "engine/platform/StoredSettings.h"
+#include "foundation/FreeSpinRules.h"
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 
@@ -104,7 +105,7 @@ bool PlayerProgress::raiseBestScore(int score) {
 }
 
 int PlayerProgress::loadFreeSpin() {
-    _freeSpinLevel = storedWithin(StoredKeys::kFreeSpinLevel, 0, kMaxLevel);
+    _freeSpinLevel = storedWithin(StoredKeys::kFreeSpinLevel, 0, FreeSpinRules::kMaxLevel);
     _freeSpinExp = static_cast<float>(storedWithin(StoredKeys::kFreeSpinExp, 0, INT_MAX));
     _freeSpinScore = static_cast<float>(storedWithin(StoredKeys::kFreeSpinScore, 0, INT_MAX));
     notify(Value::FreeSpin);

@@ -122,10 +122,6 @@ public:
     // The whole part of a float, toward zero, held within the int range (stored values).
     static int wholePart(float value);
 
-    // The highest level a stored value may bring in; beyond it the reward (level x 5) and the
-    // bar (level x 1500) would leave the int range.
-    static constexpr int kMaxLevel = 1000000;
-
 private:
     friend class GameServices;
     PlayerProgress();

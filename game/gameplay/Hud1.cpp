@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
+#include "foundation/FreeSpinRules.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
 #include "gameplay/Whirlo.h"
@@ -23,9 +24,6 @@ const char* const kLayout = "cos/hud_1.csb";
 const char* const kPayCoinSound = "sfx/sounds_pay_coin.mp3";
 const char* const kCoinFrame = "coin.png";
 
-constexpr float kMaxExpPerLevel = 1000.f;
-// A level reached in play needs half as much again as the level the HUD opens with.
-constexpr float kRiseFactor = 1.5f;
 constexpr int kMaxFlyingCoins = 15;
 constexpr int kFirstSpread = 50;
 constexpr int kSecondSpread = 70;
@@ -68,7 +66,7 @@ bool Hud1::init() {
 
     _time = kGameSeconds;
     _game = progress().loadFreeSpin();
-    _maxExp = static_cast<float>(getLevel()) * kMaxExpPerLevel;
+    _maxExp = FreeSpinRules::openingBar(getLevel());
 
     _scoreLabel = findChild<gx::TextBMFont>(root, "score");
     _coinLabel = findChild<gx::TextBMFont>(root, "coin");
@@ -107,9 +105,9 @@ void Hud1::plusScore(const float& a) {
     if (owner.freeSpinExp() >= _maxExp) {
         owner.setFreeSpinLevel(owner.freeSpinLevel() + 1);
         owner.setFreeSpinExp(0);
-        _maxExp = static_cast<float>(owner.freeSpinLevel()) * kMaxExpPerLevel * kRiseFactor;
+        _maxExp = FreeSpinRules::barAfterRise(owner.freeSpinLevel());
         _levelLabel->setString(std::to_string(owner.freeSpinLevel()));
-        owner.storeLevelRise(owner.freeSpinLevel() * LayerLevelUp::kCoinsPerLevel);
+        owner.storeLevelRise(FreeSpinRules::reward(owner.freeSpinLevel()));
         openLevelUp();
     }
     showExpBar();

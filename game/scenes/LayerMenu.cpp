@@ -9,6 +9,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
 #include "foundation/Effects.h"
+#include "foundation/Leaderboards.h"
 #include "foundation/Factory.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
@@ -96,7 +97,7 @@ void LayerMenu::cb_lb(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
     LayerGameOver::submitScores();
-    TukGameServices::getInstance()->showLeaderBoardIntent("leaderboard_high_score");
+    TukGameServices::getInstance()->showLeaderBoardIntent(Leaderboards::kBestScore);
 }
 
 void LayerMenu::cb_store(gx::Ref*, gx::Widget::TouchEventType type) {

@@ -9,6 +9,7 @@
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerPause.h"
 #include "engine/scene/Sprite.h"
+#include "foundation/FreeSpinRules.h"
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 #include "game/gameplay/FreeSpinFixture.h"
@@ -118,7 +119,7 @@ TEST_F(Hud1Test, EditedProgressIsBroughtInRangeAndTheNextScoreUpdateRecovers) {
     const Case cases[] = {
         {-5, 0, 1, 1},                       // taken as level 0: one rise
         {INT_MIN, INT_MIN, 1, 1},
-        {INT_MAX, 0, PlayerProgress::kMaxLevel, 0},    // a level far beyond play: no overflow, no rise
+        {INT_MAX, 0, FreeSpinRules::kMaxLevel, 0},    // a level far beyond play: no overflow, no rise
         {3, INT_MAX, 4, 1},                  // a full bar: one rise, surplus dropped
         {2, -100, 2, 0},                     // taken as 0 experience
     };
