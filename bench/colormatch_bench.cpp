@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameServices.h"
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
 #include "engine/audio/Audio.h"
@@ -124,6 +125,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the application owns them: the mode reaches its dialogs through them.
+    GameServices game;
     benchmark::Initialize(&argc, argv);
     ShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

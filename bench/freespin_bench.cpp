@@ -8,14 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "app/GameServices.h"
 #include "bridge/NDKHelper.h"
 #include "dialogs/LayerStore.h"
 #include "engine/audio/Audio.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
@@ -44,8 +45,8 @@ public:
         gx::Audio::useRecordingBackend();
         host::HostOptions options;
         options.headless = true;
-        _host = std::make_unique<host::DesktopHost>(
-            std::move(options), &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);
+        _host = std::make_unique<host::DesktopHost>(std::move(options),
+                                                    &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);
         _host->install();
 
         auto* director = gx::Director::getInstance();
@@ -93,4 +94,11 @@ BENCHMARK(BM_FreeSpinFrameWithFifteenCoinsInFlight)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As the application owns them: the mode reaches its dialogs through them.
+    GameServices game;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
 
-#include "app/Config.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/CompressedTextures.h"
 #include "engine/render/WindowAttributes.h"
 #include "engine/scene/Scene.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
-#include "foundation/PlayerProgress.h"
 #include "foundation/Sound.h"
+#include "services/PlayerProgress.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/GameModes.h"
 #include "scenes/LayerMenu.h"
 #include "scenes/LayerWelcome.h"
 #include "scenes/Navigation.h"
@@ -32,8 +33,9 @@ std::string orLaunchScene(const std::string& name) { return name.empty() ? "welc
 AppDelegate::SceneFactory factoryFor(const std::string& name) {
     if (name == "welcome") return &LayerWelcome::createScene;
     if (name == "menu") return afterWelcomeLoads(&LayerMenu::createScene);
-    if (name == "colormatch") return afterWelcomeLoads([] { return Navigation::createModeScene(Navigation::kColorMatchMode); });
-    if (name == "freespin") return afterWelcomeLoads([] { return Navigation::createModeScene(Navigation::kFreeSpinMode); });
+    if (name == "colormatch")
+        return afterWelcomeLoads([] { return Navigation::createModeScene(GameModes::kColorMatch); });
+    if (name == "freespin") return afterWelcomeLoads([] { return Navigation::createModeScene(GameModes::kFreeSpin); });
     return {};
 }
 

@@ -9,12 +9,12 @@
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
 #include "foundation/Factory.h"
-#include "foundation/PlayerProgress.h"
 #include "foundation/SaveXml.h"
 #include "foundation/Sound.h"
 #include "gameplay/WorldGame1.h"
 #include "scenes/LayerWelcome.h"
 #include "services/FacebookAgent.h"
+#include "services/PlayerProgress.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
 #include "services/TukGameServices.h"
@@ -23,10 +23,14 @@
 GameServices::GameServices() {
     assert(!s_current && "one GameServices at a time");
     s_current = this;
+    ModeDialogs::install(&_dialogs);
+    ScreenExits::install(&_exits);
 }
 
 GameServices::~GameServices() {
     reset();
+    ScreenExits::install(nullptr);
+    ModeDialogs::install(nullptr);
     s_current = nullptr;
 }
 

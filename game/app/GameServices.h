@@ -9,8 +9,13 @@
 // back to what a process starts with. Must be destroyed before the EngineServices, whose
 // services the game objects reach while going. reset() runs the same teardown, so that the next
 // use starts a new launch. At most one lives at a time; programs that own none (fuzz targets,
-// benchmarks) keep the objects to the end of the process. Engine thread only.
+// benchmarks) keep the objects to the end of the process. It also installs, for its life, the
+// dialogs the modes open and the screen exits the modes and dialogs take (ModeDialogs,
+// ScreenExits). Engine thread only.
 #pragma once
+
+#include "dialogs/DialogOpener.h"
+#include "scenes/NavigationExits.h"
 
 class GameServices {
 public:
@@ -30,6 +35,11 @@ public:
 private:
     // The class-wide values, as at the start of a process.
     static void resetClassWideState();
+
+    // What the modes and dialogs reach the layers above them through, installed for this
+    // object's life.
+    DialogOpener _dialogs;
+    NavigationExits _exits;
 
     static inline GameServices* s_current = nullptr;
 };

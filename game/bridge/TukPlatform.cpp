@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/Config.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/JniPlatform.h"
+#include "foundation/Config.h"
 
 TukPlatform* TukPlatform::m_sIntance = nullptr;
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/Config.h"
 #include "bridge/TukPlatform.h"
 #include "engine/base/Codec.h"
 #include "engine/base/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "foundation/Config.h"
 
 TukUtils* TukUtils::m_sIntance = nullptr;
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Config.h"
 #include "bridge/NDKHelper.h"
+#include "foundation/Config.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ void send(const char* level, const char* format, va_list args) {
 
 }  // namespace
 
-#define TUKLOG_LEVEL(letter)                      \
+#define TUKLOG_LEVEL(letter)                       \
     void Tuklog::letter(const char* format, ...) { \
-        va_list args;                             \
-        va_start(args, format);                   \
-        send(#letter, format, args);              \
-        va_end(args);                             \
+        va_list args;                              \
+        va_start(args, format);                    \
+        send(#letter, format, args);               \
+        va_end(args);                              \
     }
 
 TUKLOG_LEVEL(d)

@@ -10,9 +10,9 @@
 #include "foundation/Effects.h"
 #include "foundation/Leaderboards.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/ScreenExits.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
-#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGame.h"
 #include "services/TukGameServices.h"
@@ -101,13 +101,13 @@ void LayerGameOver::submitScores() {
 void LayerGameOver::cb_replay(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    Navigation::startMode(mode);
+    ScreenExits::get().startMode(mode);
 }
 
 void LayerGameOver::cb_menu(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    Navigation::toMenu();
+    ScreenExits::get().toMenu();
 }
 
 void LayerGameOver::cb_rate(gx::Ref*, gx::Widget::TouchEventType type) {

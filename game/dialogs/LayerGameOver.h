@@ -9,7 +9,7 @@
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
 #include "engine/ui/Text.h"
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 class LayerGameOver : public Dialog<LayerGameOver> {
 public:

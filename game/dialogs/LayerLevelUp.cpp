@@ -8,8 +8,8 @@
 #include "foundation/FreeSpinRules.h"
 #include "foundation/Leaderboards.h"
 #include "foundation/NodeLookup.h"
-#include "foundation/PlayerProgress.h"
 #include "foundation/VisibleRect.h"
+#include "services/PlayerProgress.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGameServices.h"
 
@@ -46,7 +46,8 @@ bool LayerLevelUp::init() {
         return false;
     }
     yes->addTouchEventListener([this](gx::Ref* s, gx::Widget::TouchEventType t) { cb_yes(s, t); });
-    TukGameServices::getInstance()->submitScore(Leaderboards::kFreeSpinScore, PlayerProgress::getInstance().storedFreeSpinScore());
+    TukGameServices::getInstance()->submitScore(Leaderboards::kFreeSpinScore,
+                                                PlayerProgress::getInstance().storedFreeSpinScore());
     return true;
 }
 

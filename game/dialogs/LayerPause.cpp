@@ -9,8 +9,8 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Effects.h"
 #include "foundation/NodeLookup.h"
+#include "foundation/ScreenExits.h"
 #include "foundation/VisibleRect.h"
-#include "scenes/Navigation.h"
 #include "services/TukAdsManager.h"
 #include "services/TukReruRoveru.h"
 
@@ -78,7 +78,7 @@ void LayerPause::cb_menu(gx::Ref*, gx::Widget::TouchEventType type) {
     playButtonClick();
     if (TukPlatform::isIntersAdReady())
         TukAdsManager::getInstance()->showInterstitial([] { TukAdsManager::getInstance()->loadInterstitial(""); });
-    Navigation::toMenu();
+    ScreenExits::get().toMenu();
 }
 
 void LayerPause::cb_store(gx::Ref*, gx::Widget::TouchEventType type) {

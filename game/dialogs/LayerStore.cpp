@@ -11,9 +11,9 @@
 #include "foundation/Effects.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
-#include "foundation/PlayerProgress.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
+#include "services/PlayerProgress.h"
 
 namespace {
 
@@ -221,8 +221,7 @@ void LayerStore::markSelected(gx::Widget* tile) {
         if (gx::Node* mark = each->getChildByName("select")) mark->setVisible(each == tile);
 }
 
-void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int price,
-                        const std::string& name) {
+void LayerStore::cb_buy(gx::Ref* sender, gx::Widget::TouchEventType type, int price, const std::string& name) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
     auto* tile = dynamic_cast<gx::Widget*>(sender);

@@ -20,7 +20,7 @@
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
 #include "engine/ui/Widget.h"
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 namespace gx {
 class ScrollView;

@@ -7,7 +7,7 @@
 
 #include "dialogs/Dialog.h"
 #include "engine/base/Property.h"
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 class LayerWatchVideo : public Dialog<LayerWatchVideo> {
 public:

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "bridge/Tuklog.h"
-#include "dialogs/LayerPause.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
+#include "gameplay/ModeDialogs.h"
 
 namespace {
 const char* const kLayout = "cos/hud.csb";
@@ -55,5 +55,5 @@ void Hud::showCoin() { _coinLabel->setString(std::to_string(getCoin())); }
 void Hud::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     if (type != gx::Widget::TouchEventType::ENDED) return;
     playButtonClick();
-    if (LayerPause* pause = LayerPause::create()) pause->addToCurrentScene();
+    ModeDialogs::get().openPause({});
 }

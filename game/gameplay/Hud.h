@@ -9,7 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 class Hud : public gx::Node {
 public:

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "bridge/Tuklog.h"
-#include "dialogs/LayerGameOver.h"
-#include "dialogs/LayerLevelUp.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +14,7 @@
 #include "foundation/FreeSpinRules.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/VisibleRect.h"
+#include "gameplay/ModeDialogs.h"
 #include "gameplay/Whirlo.h"
 
 namespace {
@@ -50,8 +49,13 @@ gx::Point randomOffset(int spread) {
 }  // namespace
 
 Hud1::Hud1()
-    : _scoreLabel(nullptr), _coinLabel(nullptr), _expBar(nullptr), _maxExp(0), _levelLabel(nullptr),
-      _timeLabel(nullptr), _time(0) {}
+    : _scoreLabel(nullptr),
+      _coinLabel(nullptr),
+      _expBar(nullptr),
+      _maxExp(0),
+      _levelLabel(nullptr),
+      _timeLabel(nullptr),
+      _time(0) {}
 
 bool Hud1::init() {
     if (!Node::init()) return false;
@@ -90,7 +94,7 @@ bool Hud1::init() {
 }
 
 void Hud1::update(float dt) {
-    if (LayerGameOver::have() || getScore() < 1) return;
+    if (ModeDialogs::get().isOpen(ModeDialogs::Kind::GameOver) || getScore() < 1) return;
     _time -= dt;
     if (_time <= 0) _time = 0;
     showTime();
@@ -151,10 +155,9 @@ void Hud1::addGolds(const int& n) {
         addChild(coin, kFlyingCoinZOrder);
         const gx::Point p1 = start + randomOffset(kFirstSpread);
         const gx::Point p2 = p1 + randomOffset(kSecondSpread);
-        coin->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
-                                             gx::CatmullRomTo::create(kCoinFlightSeconds, {p1, p2, target}),
-                                             gx::CallFunc::create([] { playEffectOnce(kPayCoinSound); }),
-                                             gx::RemoveSelf::create()));
+        coin->runAction(gx::Sequence::create(
+            gx::DelayTime::create(delay), gx::CatmullRomTo::create(kCoinFlightSeconds, {p1, p2, target}),
+            gx::CallFunc::create([] { playEffectOnce(kPayCoinSound); }), gx::RemoveSelf::create()));
         delay += kCoinStaggerSeconds;
     }
 }
@@ -164,10 +167,7 @@ void Hud1::cb_pause(gx::Ref*, gx::Widget::TouchEventType type) {
     playButtonClick();
     progress().storeCoins();
     progress().storeFreeSpin();
-    LayerPause* pause = LayerPause::create();
-    if (!pause) return;
-    pause->setup(_onResume);
-    pause->addToCurrentScene();
+    ModeDialogs::get().openPause(_onResume);
 }
 
 void Hud1::onProgressChanged(PlayerProgress::Value what) {
@@ -187,10 +187,7 @@ void Hud1::showTime() { _timeLabel->setString(twoDecimals(_time)); }
 void Hud1::showCoin() { _coinLabel->setString(std::to_string(getCoin())); }
 
 void Hud1::openLevelUp() {
-    LayerLevelUp* dialog = LayerLevelUp::create();
-    if (!dialog) return;
-    dialog->addToCurrentScene();
     // The dialog goes with the scene; the HUD stays alive for as long as it may pay through it.
     gx::RefPtr<Hud1> self(this);
-    dialog->setup(getLevel(), [self](const int& coins) { self->collectLevelReward(coins); });
+    ModeDialogs::get().openLevelUp(getLevel(), [self](const int& coins) { self->collectLevelReward(coins); });
 }

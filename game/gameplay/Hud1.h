@@ -8,11 +8,12 @@
 // HUD's own award shows 1.9 s later, when its coins have flown in.
 #pragma once
 
-#include "dialogs/LayerPause.h"
+#include <functional>
+
 #include "engine/base/Property.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 class Hud1 : public gx::Node {
 public:
@@ -62,7 +63,7 @@ public:
     // dialog over the running scene, resuming through the callback given to setOnResume.
     void cb_pause(gx::Ref* sender, gx::Widget::TouchEventType type);
     // What the pause dialogs this HUD opens do on resume (the mode's; none by default).
-    void setOnResume(const LayerPause::ResumeCallback& callback) { _onResume = callback; }
+    void setOnResume(const std::function<void()>& callback) { _onResume = callback; }
 
     static constexpr float kGameSeconds = 30.f;
 
@@ -83,5 +84,5 @@ private:
     // The free-spin game this HUD shows; once another has started, it changes nothing.
     int _game = 0;
     PlayerProgress::Subscription _subscription;
-    LayerPause::ResumeCallback _onResume;
+    std::function<void()> _onResume;
 };

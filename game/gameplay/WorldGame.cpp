@@ -4,25 +4,23 @@
 #include <string>
 
 #include "bridge/Tuklog.h"
-#include "dialogs/LayerGameOver.h"
-#include "dialogs/LayerPause.h"
-#include "dialogs/LayerStore.h"
-#include "dialogs/LayerWatchVideo.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Random.h"
+#include "engine/director/Director.h"
 #include "engine/input/TouchListener.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
 #include "foundation/Effects.h"
 #include "foundation/Factory.h"
+#include "foundation/GameModes.h"
 #include "foundation/Kit.h"
-#include "foundation/PlayerProgress.h"
+#include "foundation/ScreenExits.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "foundation/VisibleRect.h"
 #include "gameplay/ColorAid.h"
-#include "scenes/Navigation.h"
+#include "gameplay/ModeDialogs.h"
+#include "services/PlayerProgress.h"
 #include "services/TukAdsManager.h"
 
 namespace {
@@ -47,6 +45,8 @@ constexpr int kSpecialBallCoins = 3;
 const char* const kHintText = "Tap to reverse the spinner";
 constexpr float kHintBelowSpinner = 200.f;
 constexpr int kHintZOrder = 20;
+
+ModeDialogs& dialogs() { return ModeDialogs::get(); }
 
 gx::Color4F opaque(gx::Color3 c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f}; }
 
@@ -81,8 +81,7 @@ bool WorldGame::init() {
     if (!_ball) return refuse((std::string("layout ") + kBallLayout).c_str());
     showColorAid();
     _hint = FirstGameHint::showUnlessDone(this, StoredKeys::kColorMatchHintDone, kHintText,
-                                          Whirlo::homePosition() - gx::Point(0, kHintBelowSpinner),
-                                          kHintZOrder);
+                                          Whirlo::homePosition() - gx::Point(0, kHintBelowSpinner), kHintZOrder);
     addTouchListener();
     scheduleUpdate();
     return true;
@@ -94,7 +93,7 @@ bool WorldGame::refuse(const char* what) {
 }
 
 void WorldGame::createWhirlo() {
-    const auto data = LayerStore::getSelectedData();
+    const auto data = ModeDialogs::get().selectedSpinner();
     const auto layout = data.find("result2");
     gx::Node* node = layout == data.end() ? nullptr : Factory::getInstance()->getNodeCSB(layout->second);
     if (!node) return;
@@ -110,7 +109,7 @@ void WorldGame::createBall() {
     _ball = gx::RefPtr<Ball>::adopt(Ball::create(node));
     _ball->setDead(true);
 
-    const auto data = LayerStore::getSelectedData();
+    const auto data = ModeDialogs::get().selectedSpinner();
     std::vector<gx::Color3> palette;
     for (int i = 1;; ++i) {
         const auto color = data.find("color" + std::to_string(i));
@@ -128,9 +127,7 @@ void WorldGame::createBall() {
 void WorldGame::addTouchListener() {
     gx::TouchListener* listener = gx::TouchListener::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](gx::Touch* touch, gx::TouchEvent* event) {
-        return onTouchBegan(touch, event);
-    };
+    listener->onTouchBegan = [this](gx::Touch* touch, gx::TouchEvent* event) { return onTouchBegan(touch, event); };
     gx::Director::getInstance()->getEventDispatcher().addListenerWithSceneGraphPriority(listener, this);
 }
 
@@ -143,7 +140,7 @@ bool WorldGame::onTouchBegan(gx::Touch*, gx::TouchEvent*) {
 void WorldGame::update(float dt) {
     showColorAid();
     if (_hud) _hud->update(dt);
-    if (LayerPause::have()) return;
+    if (dialogs().isOpen(ModeDialogs::Kind::Pause)) return;
     for (int i = 0; i < kSubSteps; ++i) subStep(dt);
 }
 
@@ -156,7 +153,8 @@ void WorldGame::showColorAid() {
 void WorldGame::subStep(float dt) {
     if (_spinner) _spinner->update(dt);
     if (!_ball) return;
-    if (!LayerWatchVideo::have() && !LayerGameOver::have()) fallAndJudge(dt);
+    if (!dialogs().isOpen(ModeDialogs::Kind::SecondChance) && !dialogs().isOpen(ModeDialogs::Kind::GameOver))
+        fallAndJudge(dt);
     if (_ball->getDead()) placeBallAtTop();
 }
 
@@ -197,32 +195,21 @@ void WorldGame::loadGameOver() {
     playEffectOnce("sound_dead");
     const int score = _hud ? _hud->getScore() : 0;
     const int coin = PlayerProgress::getInstance().coins();
-    if (!LayerWatchVideo::isWatchVideo) {
+    if (!dialogs().secondChanceTaken()) {
         particleCollisionDead();
-        if (LayerWatchVideo* offer = LayerWatchVideo::create()) {
-            offer->addToCurrentScene();
-            offer->setup(score, coin, Navigation::kColorMatchMode);
-            offer->popIn(kOfferDelay);
-            return;
-        }
+        if (dialogs().openSecondChance(score, coin, GameModes::kColorMatch, kOfferDelay)) return;
         // No offer to make (its layout said why): the game ends as it does once the offer is spent.
     }
-    LayerGameOver* dialog = LayerGameOver::create();
-    if (!dialog) {
+    if (!dialogs().openGameOver(score, coin, GameModes::kColorMatch)) {
         Tuklog::e("colormatch: no game-over dialog; back to the menu");
-        Navigation::toMenu();
-        return;
+        ScreenExits::get().toMenu();
     }
-    dialog->addToCurrentScene();
-    dialog->setup(score, coin, Navigation::kColorMatchMode);
-    dialog->popIn(0.f);
 }
 
 void WorldGame::particleCollisionDead() {
-    runAction(gx::Sequence::create(gx::MoveBy::create(kShakeStep, {0, kShakeDistance}),
-                                   gx::MoveBy::create(kShakeStep, {0, -kShakeDistance}),
-                                   gx::MoveBy::create(kShakeStep, {0, -kShakeDistance}),
-                                   gx::MoveBy::create(kShakeStep, {0, kShakeDistance})));
+    runAction(gx::Sequence::create(
+        gx::MoveBy::create(kShakeStep, {0, kShakeDistance}), gx::MoveBy::create(kShakeStep, {0, -kShakeDistance}),
+        gx::MoveBy::create(kShakeStep, {0, -kShakeDistance}), gx::MoveBy::create(kShakeStep, {0, kShakeDistance})));
 }
 
 void WorldGame::particleCorrectColor() {

@@ -5,19 +5,18 @@
 #include <cstdlib>
 
 #include "bridge/Tuklog.h"
-#include "dialogs/LayerGameOver.h"
-#include "dialogs/LayerLevelUp.h"
-#include "dialogs/LayerStore.h"
 #include "engine/audio/EffectPlayer.h"
-#include "engine/input/TouchListener.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchListener.h"
 #include "foundation/Factory.h"
+#include "foundation/GameModes.h"
 #include "foundation/Kit.h"
-#include "foundation/PlayerProgress.h"
+#include "foundation/ScreenExits.h"
 #include "foundation/Sound.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/VisibleRect.h"
-#include "scenes/Navigation.h"
+#include "gameplay/ModeDialogs.h"
+#include "services/PlayerProgress.h"
 #include "services/TukAdsManager.h"
 
 float WorldGame1::spinSoundTimer = 0;
@@ -99,7 +98,7 @@ void WorldGame1::onExit() {
 }
 
 void WorldGame1::createWhirlo() {
-    const auto data = LayerStore::getSelectedData();
+    const auto data = ModeDialogs::get().selectedSpinner();
     const auto result = data.find("result");
     gx::Node* node = result == data.end() ? nullptr : Factory::getInstance()->getNodeCSB(result->second);
     if (!node) {
@@ -132,7 +131,9 @@ void WorldGame1::addTouchListener() {
     gx::Director::getInstance()->getEventDispatcher().addListenerWithSceneGraphPriority(listener, this);
 }
 
-bool WorldGame1::swipesAccepted() const { return _hud && _hud->getTime() > 0 && !LayerLevelUp::have(); }
+bool WorldGame1::swipesAccepted() const {
+    return _hud && _hud->getTime() > 0 && !ModeDialogs::get().isOpen(ModeDialogs::Kind::LevelUp);
+}
 
 bool WorldGame1::onTouchBegan(gx::Touch* touch, gx::TouchEvent*) {
     if (!swipesAccepted()) return false;
@@ -156,7 +157,7 @@ void WorldGame1::onTouchMoved(gx::Touch* touch, gx::TouchEvent*) {
 void WorldGame1::update(float dt) {
     if (!_hud) return;
     _hud->update(dt);
-    if (LayerGameOver::have()) return;
+    if (ModeDialogs::get().isOpen(ModeDialogs::Kind::GameOver)) return;
     turnSpinner();
     decay();
     Tuklog::d("Speed: %f", _speed);
@@ -166,21 +167,25 @@ void WorldGame1::update(float dt) {
     updateSpinSound(pitch);
     // A level-up dialog still open holds a reward the player has been shown: the game over,
     // whose card would cover its button, waits until it has been collected.
-    if (_speed == 0 && _hud->getTime() <= 0 && !LayerLevelUp::have()) loadGameOver();
+    if (_speed == 0 && _hud->getTime() <= 0 && !ModeDialogs::get().isOpen(ModeDialogs::Kind::LevelUp)) loadGameOver();
 }
 
 void WorldGame1::turnSpinner() {
     if (!_spinner || !_spinner->getSprite()) return;
     gx::Node* node = _spinner->getSprite();
     float rotation = node->getRotation() + _speed;
-    if (rotation > kRotationWrap) rotation -= kRotationWrap;
-    else if (rotation < -kRotationWrap) rotation += kRotationWrap;
+    if (rotation > kRotationWrap)
+        rotation -= kRotationWrap;
+    else if (rotation < -kRotationWrap)
+        rotation += kRotationWrap;
     node->setRotation(rotation);
 }
 
 void WorldGame1::decay() {
-    if (std::fabs(static_cast<double>(_speed)) < kRestSpeed) _speed = 0;
-    else _speed = static_cast<float>(_speed / kDecay);
+    if (std::fabs(static_cast<double>(_speed)) < kRestSpeed)
+        _speed = 0;
+    else
+        _speed = static_cast<float>(_speed / kDecay);
 }
 
 void WorldGame1::updateSpinSound(float pitch) {
@@ -209,13 +214,9 @@ void WorldGame1::loadGameOver() {
     PlayerProgress& progress = PlayerProgress::getInstance();
     // The score too, or what this game added since the last level rise or pause would be lost.
     progress.storeFreeSpin();
-    LayerGameOver* dialog = LayerGameOver::create();
-    if (!dialog) {
+    if (!ModeDialogs::get().openGameOver(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(),
+                                         GameModes::kFreeSpin)) {
         Tuklog::e("free spin: no game-over dialog; back to the menu");
-        Navigation::toMenu();
-        return;
+        ScreenExits::get().toMenu();
     }
-    dialog->addToCurrentScene();
-    dialog->setup(PlayerProgress::wholePart(progress.freeSpinScore()), progress.coins(), Navigation::kFreeSpinMode);
-    dialog->popIn(0.f);
 }

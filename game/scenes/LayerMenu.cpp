@@ -9,9 +9,10 @@
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
 #include "foundation/Effects.h"
-#include "foundation/Leaderboards.h"
 #include "foundation/Factory.h"
+#include "foundation/GameModes.h"
 #include "foundation/Kit.h"
+#include "foundation/Leaderboards.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"
@@ -63,8 +64,8 @@ void LayerMenu::settleAds() {
 
 void LayerMenu::wireButtons(gx::Node* root) {
     using Type = gx::Widget::TouchEventType;
-    wireButton(root, "play1_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, Navigation::kColorMatchMode); });
-    wireButton(root, "play2_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, Navigation::kFreeSpinMode); });
+    wireButton(root, "play1_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, GameModes::kColorMatch); });
+    wireButton(root, "play2_btn", [this](gx::Ref* s, Type t) { cb_play(s, t, GameModes::kFreeSpin); });
     wireButton(root, "btn_rate", [this](gx::Ref* s, Type t) { cb_rate(s, t); });
     wireButton(root, "btn_sound", [this](gx::Ref* s, Type t) { cb_sound(s, t); });
     wireButton(root, "btn_lb", [this](gx::Ref* s, Type t) { cb_lb(s, t); });

@@ -4,6 +4,7 @@
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "foundation/GameModes.h"
 #include "foundation/Sound.h"
 #include "gameplay/WorldGame.h"
 #include "gameplay/WorldGame1.h"
@@ -11,7 +12,7 @@
 #include "scenes/TranScene.h"
 
 gx::Scene* Navigation::createModeScene(int mode) {
-    gx::Scene* game = mode == kColorMatchMode ? WorldGame::createScene() : WorldGame1::createScene();
+    gx::Scene* game = mode == GameModes::kColorMatch ? WorldGame::createScene() : WorldGame1::createScene();
     return game ? game : LayerMenu::createScene();
 }
 

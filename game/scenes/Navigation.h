@@ -1,5 +1,5 @@
-// Navigation: every scene change between the screens of the game, written once. The game-mode
-// ids live here, as do the scene builders behind them. A screen that leaves covers the running
+// Navigation: every scene change between the screens of the game, written once, with the scene
+// builders behind the game-mode ids (GameModes.h). A screen that leaves covers the running
 // scene with the transition overlay and replaces the scene once "fadeIn" has covered it; when
 // the overlay cannot be built, the scene is replaced all the same (at the director's next
 // frame), so that no button is left doing nothing. Main thread only; stateless.
@@ -13,10 +13,6 @@ class Scene;
 
 class Navigation {
 public:
-    // Game modes as the dialogs carry them: 1 is the color-match mode, any other the free-spin mode.
-    static constexpr int kColorMatchMode = 1;
-    static constexpr int kFreeSpinMode = 2;
-
     // A new scene of the game mode (WorldGame for 1, WorldGame1 for any other value); the menu
     // when the mode cannot be played (a layout of it is missing: the mode said which).
     static gx::Scene* createModeScene(int mode);

@@ -2,9 +2,9 @@
 
 #include <rapidjson/document.h>
 
-#include "app/Config.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "foundation/Config.h"
 
 TukAdsManager* TukAdsManager::m_sInstance = nullptr;
 
@@ -77,28 +77,38 @@ void TukAdsManager::handleAppData(const char* json) {
 }
 
 void TukAdsManager::setBannerVisible(bool visible) {
-    if (visible) showBanner();
-    else hideBanner();
+    if (visible)
+        showBanner();
+    else
+        hideBanner();
 }
 
 void TukAdsManager::showBanner() {
-    if (admobEnable) showAdmobBanner();
-    else showMopubBanner();
+    if (admobEnable)
+        showAdmobBanner();
+    else
+        showMopubBanner();
 }
 
 void TukAdsManager::hideBanner() {
-    if (admobEnable) hideAdmobBanner();
-    else hideMopubBanner();
+    if (admobEnable)
+        hideAdmobBanner();
+    else
+        hideMopubBanner();
 }
 
 void TukAdsManager::loadBanner() {
-    if (admobEnable) loadAdmobBanner();
-    else loadMopubBanner();
+    if (admobEnable)
+        loadAdmobBanner();
+    else
+        loadMopubBanner();
 }
 
 void TukAdsManager::loadInterstitial(const std::string& id) {
-    if (admobEnable) loadAdmobInters(id);
-    else loadMopubInters(id);
+    if (admobEnable)
+        loadAdmobInters(id);
+    else
+        loadMopubInters(id);
 }
 
 void TukAdsManager::showInterstitial(const std::function<void()>& callback) {
@@ -110,8 +120,10 @@ void TukAdsManager::showInterstitial(const std::function<void()>& callback) {
             [this](gx::Node* node, const gx::Value& value) { interstitialDidDismissScreenComplete(node, value); },
             nullptr);
     }
-    if (admobEnable) showAdmobInters();
-    else showMopubInters();
+    if (admobEnable)
+        showAdmobInters();
+    else
+        showMopubInters();
 }
 
 void TukAdsManager::interstitialDidDismissScreenComplete(gx::Node*, const gx::Value&) {
@@ -124,8 +136,10 @@ void TukAdsManager::interstitialDidDismissScreenComplete(gx::Node*, const gx::Va
 }
 
 void TukAdsManager::loadRewardAd(const std::string&) {
-    if (admobEnable) sendMessageWithParams("loadAdmobReward", gx::Value());
-    else sendMessageWithParams("loadMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
+    if (admobEnable)
+        sendMessageWithParams("loadAdmobReward", gx::Value());
+    else
+        sendMessageWithParams("loadMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
 }
 
 bool TukAdsManager::isRewardAdReady() {
@@ -140,8 +154,10 @@ void TukAdsManager::showRewardAd(const std::function<void(bool, int)>& callback)
         kGroup, "showRewardAdComplete",
         [this](gx::Node* node, const gx::Value& value) { showRewardAdComplete(node, value); }, nullptr);
     rewardCallback = callback;
-    if (admobEnable) sendMessageWithParams("showAdmobReward", gx::Value());
-    else sendMessageWithParams("showMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
+    if (admobEnable)
+        sendMessageWithParams("showAdmobReward", gx::Value());
+    else
+        sendMessageWithParams("showMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
 }
 
 void TukAdsManager::showRewardAdComplete(gx::Node*, const gx::Value& value) {
@@ -167,10 +183,10 @@ bool TukAdsManager::isVungleAdsPlayed() { return isRewardAdReady(); }
 void TukAdsManager::showChartBoostHome() { sendMessageWithParams("showChartBoostHome", gx::Value()); }
 
 #define TUK_GUARDED_REQUEST(function, memberId, message) \
-    void TukAdsManager::function() {                       \
-        if (!usable(memberId)) return;                     \
-        ensureIdsSent();                                   \
-        sendMessageWithParams(message, gx::Value());       \
+    void TukAdsManager::function() {                     \
+        if (!usable(memberId)) return;                   \
+        ensureIdsSent();                                 \
+        sendMessageWithParams(message, gx::Value());     \
     }
 
 TUK_GUARDED_REQUEST(loadAdmobBanner, admobBannerId, "loadAdmobBanner")

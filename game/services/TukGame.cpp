@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "app/Config.h"
-#include "app/ServerAddress.h"
 #include "bridge/TukUtils.h"
 #include "bridge/Tuklog.h"
 #include "engine/platform/HttpClient.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
+#include "foundation/ServerAddress.h"
 #include "foundation/StoredKeys.h"
 #include "services/TukAdsManager.h"
 #include "services/TukReruRoveru.h"
@@ -25,8 +25,7 @@ namespace {
 class DepthLimitedBuilder {
 public:
     using Ch = char;
-    DepthLimitedBuilder(rapidjson::Document& document, int maxDepth)
-        : _document(document), _depthLeft(maxDepth) {}
+    DepthLimitedBuilder(rapidjson::Document& document, int maxDepth) : _document(document), _depthLeft(maxDepth) {}
 
     bool Null() { return _document.Null(); }
     bool Bool(bool b) { return _document.Bool(b); }
@@ -116,10 +115,9 @@ void TukGame::destroyInstance() {
 
 void TukGame::requestData() {
     std::weak_ptr<char> alive = lifetime;
-    gx::HttpRequest request(requestUrl, kRequestTag,
-                            [this, alive](gx::HttpClient* client, gx::HttpResponse* response) {
-                                if (!alive.expired()) onHttpRequestCompleted(client, response);
-                            });
+    gx::HttpRequest request(requestUrl, kRequestTag, [this, alive](gx::HttpClient* client, gx::HttpResponse* response) {
+        if (!alive.expired()) onHttpRequestCompleted(client, response);
+    });
     gx::HttpClient::getInstance().send(request);
 }
 
@@ -158,8 +156,7 @@ bool TukGame::handleData(const std::string& text) {
         applyBool(switches, "isAppflyer", appflyer);
         applyBool(switches, "isRewardMoreGameNative", rewardMoreGameNative);
         auto inters = switches.FindMember("numberShowInters");
-        if (inters != switches.MemberEnd() && inters->value.IsInt())
-            numberShowInters = inters->value.GetInt();
+        if (inters != switches.MemberEnd() && inters->value.IsInt()) numberShowInters = inters->value.GetInt();
         auto admob = switches.FindMember("isUseAdmob");
         if (admob != switches.MemberEnd() && admob->value.IsBool())
             TukAdsManager::getInstance()->setAdmobEnable(admob->value.GetBool());

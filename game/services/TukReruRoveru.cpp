@@ -8,20 +8,20 @@
 
 #include <rapidjson/document.h>
 
-#include "app/Config.h"
-#include "app/ServerAddress.h"
 #include "bridge/TukPlatform.h"
 #include "bridge/Tuklog.h"
 #include "engine/base/Random.h"
+#include "engine/director/Director.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
+#include "foundation/ServerAddress.h"
 #include "services/TukGame.h"
 
 TukReruRoveru* TukReruRoveru::m_sIntance = nullptr;
@@ -31,8 +31,7 @@ namespace {
 // Addresses this short or shorter name no picture.
 constexpr std::size_t kShortestUrl = 5;
 // The members an element of "otherapp" must have to be accepted.
-const char* const kRequiredMembers[] = {"packege", "name", "interstitial", "interstitial_2",
-                                        "moreicon", "moreicon_2"};
+const char* const kRequiredMembers[] = {"packege", "name", "interstitial", "interstitial_2", "moreicon", "moreicon_2"};
 
 std::string uploadPrefix() { return serverBaseUrl() + "data/upload/"; }
 
@@ -227,9 +226,8 @@ void TukReruRoveru::downloadImage(const std::string& url) {
         if (!alive.expired()) onDownloadImageCompleted(client, response);
     });
     const std::string folder = gx::FileLookup::getInstance().getWritablePath();
-    request.setArrivalWork([folder, fileName](const std::vector<char>& body) {
-        return storePicture(body, folder, fileName);
-    });
+    request.setArrivalWork(
+        [folder, fileName](const std::vector<char>& body) { return storePicture(body, folder, fileName); });
     gx::HttpClient::getInstance().send(request);
 }
 
@@ -300,8 +298,7 @@ std::string TukReruRoveru::getFilePathFromUrl(const std::string& url) const {
 
 bool TukReruRoveru::isFileExist(const std::string& fileName) const {
     if (!staysInsideWritableFolder(fileName)) return false;
-    return gx::FileLookup::getInstance().isFileExist(gx::FileLookup::getInstance().getWritablePath() +
-                                                     fileName);
+    return gx::FileLookup::getInstance().isFileExist(gx::FileLookup::getInstance().getWritablePath() + fileName);
 }
 
 gx::Sprite* TukReruRoveru::getSpriteFromUrl(const std::string& url) const {

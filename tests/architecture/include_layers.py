@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the include graph: engine modules form layers with no cycle, engine includes nothing of
-game, host or desktop, and host includes nothing of game.
+"""Checks the include graph: engine modules and the game's folders each form layers with no cycle,
+engine includes nothing of game, host or desktop, and host includes nothing of game.
 
     include_layers.py ROOT         check the tree at ROOT; one line per fault, status 1 on any
     include_layers.py --self-test  run the check on small fixture trees with known faults
@@ -25,6 +25,18 @@ ALLOWED = {
     "particles": {"base", "platform", "render", "scene"},
     "layout": {"base", "platform", "render", "scene", "actions", "ui", "particles", "text"},
     "services": {"base", "platform", "render", "scene", "director", "audio"},
+}
+# Each folder of the game and the lower folders it may include. Bottom first: the modes and the
+# dialogs meet through interfaces of the lower one (gameplay/ModeDialogs.h), the modes and dialogs
+# leave their screens through one of foundation (ScreenExits.h).
+GAME_ALLOWED = {
+    "foundation": set(),
+    "bridge": {"foundation"},
+    "services": {"foundation", "bridge"},
+    "gameplay": {"foundation", "bridge", "services"},
+    "dialogs": {"foundation", "bridge", "services", "gameplay"},
+    "scenes": {"foundation", "bridge", "services", "gameplay", "dialogs"},
+    "app": {"foundation", "bridge", "services", "gameplay", "dialogs", "scenes"},
 }
 # Top-level folders and the top-level folders they must never include.
 FORBIDDEN = {"engine": {"game", "host", "desktop"}, "host": {"game"}}
@@ -56,7 +68,7 @@ def top_of(included, including):
     return "game" if including.startswith("game/") or first in GAME_FOLDERS else None
 
 
-GAME_FOLDERS = {"app", "scenes", "gameplay", "dialogs", "foundation", "bridge", "services"}
+GAME_FOLDERS = set(GAME_ALLOWED)
 
 
 def find_cycle(edges):
@@ -86,28 +98,42 @@ def find_cycle(edges):
     return None
 
 
-def check(root, allowed=ALLOWED):
+def layer_faults(edges, allowed, what):
+    """Faults of one layered graph: a module outside the table, an include against it, a cycle."""
     faults = []
-    edges = {}
+    for (module, lower), path, included in edges:
+        if module not in allowed:
+            faults.append(f"{path}: {what} {module} is not in the layer table")
+        elif lower not in allowed[module]:
+            faults.append(f"{path}: {module} may not include {lower}: {included}")
+    graph = {}
+    for (module, lower), _, _ in edges:
+        graph.setdefault(module, set()).add(lower)
+    cycle = find_cycle(graph)
+    if cycle:
+        faults.append(f"{what}s include each other in a cycle: " + " -> ".join(cycle))
+    return faults
+
+
+def check(root, allowed=ALLOWED, game_allowed=GAME_ALLOWED):
+    faults = []
+    engine_edges, game_edges = [], []
     for path, included in includes(root):
         top = path.split("/")[0]
         target = top_of(included, path)
         if target in FORBIDDEN.get(top, ()):
             faults.append(f"{path}: {top} must not include {target}: {included}")
         parts = included.split("/")
-        if top != "engine" or parts[0] != "engine" or len(parts) < 3:
-            continue
-        module, lower = path.split("/")[1], parts[1]
-        if module == lower:
-            continue
-        edges.setdefault(module, set()).add(lower)
-        if module not in allowed:
-            faults.append(f"{path}: module {module} is not in the layer table")
-        elif lower not in allowed[module]:
-            faults.append(f"{path}: {module} may not include {lower}: {included}")
-    cycle = find_cycle(edges)
-    if cycle:
-        faults.append("engine modules include each other in a cycle: " + " -> ".join(cycle))
+        if top == "engine" and parts[0] == "engine" and len(parts) >= 3:
+            module, lower = path.split("/")[1], parts[1]
+            if module != lower:
+                engine_edges.append(((module, lower), path, included))
+        elif top == "game" and len(parts) >= 2 and parts[0] in game_allowed:
+            module, lower = path.split("/")[1], parts[0]
+            if module != lower:
+                game_edges.append(((module, lower), path, included))
+    faults += layer_faults(engine_edges, allowed, "engine module")
+    faults += layer_faults(game_edges, game_allowed, "game folder")
     return faults
 
 
@@ -130,9 +156,15 @@ def self_test():
         "desktop/Main.cpp": '#include "game/app/App.h"\n#include "host/Host.h"\n',
     }
     table = {"base": set(), "scene": {"base", "actions"}, "actions": {"base", "scene"}}
+    game_table = {"foundation": set(), "bridge": {"foundation"}, "app": {"foundation", "bridge"},
+                  "dialogs": {"scenes"}, "scenes": {"dialogs"}}
     cases = [
         ("clean tree", {}, None),
         ("module cycle", {"engine/scene/Node.cpp": '#include "engine/actions/Action.h"\n'}, "cycle: actions -> scene -> actions"),
+        ("game folder against the table", {"game/bridge/Log.cpp": '#include "app/Config.h"\n'}, "bridge may not include app"),
+        ("game folder cycle", {"game/dialogs/D.cpp": '#include "scenes/S.h"\n', "game/scenes/S.cpp": '#include "dialogs/D.h"\n'},
+         "game folders include each other in a cycle: dialogs -> scenes -> dialogs"),
+        ("game folder missing from the table", {"game/extra/X.cpp": '#include "bridge/Log.h"\n'}, "game folder extra is not in the layer table"),
         ("include against the table", {"engine/base/Ref.cpp": '#include "engine/scene/Node.h"\n'}, "base may not include scene"),
         ("module missing from the table", {"engine/extra/X.h": '#include "engine/base/Ref.h"\n'}, "extra is not in the layer table"),
         ("engine includes game", {"engine/base/Log.cpp": '#include "game/app/App.h"\n'}, "engine must not include game"),
@@ -144,7 +176,7 @@ def self_test():
     for name, extra, expected in cases:
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {**clean, **extra})
-            faults = check(root, table)
+            faults = check(root, table, game_table)
         ok = (not faults) if expected is None else any(expected in f for f in faults)
         if not ok:
             failed += 1

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/FirstScene.h"
-#include "app/ServerAddress.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/StoredSettings.h"
+#include "foundation/ServerAddress.h"
 #include "foundation/Sound.h"
 #include "support/TempDir.h"
 

@@ -2,9 +2,9 @@
 // callbacks that asked.
 #include <cstdlib>
 
-#include "app/Config.h"
 #include "bridge/TukPlatform.h"
 #include "engine/base/Log.h"
+#include "foundation/Config.h"
 #include "host/HostFixture.h"
 #include "services/TukAdsManager.h"
 
@@ -61,10 +61,10 @@ TEST(AdsManagerFirstUse, SendsTheUnitIdsOnceBeforeAnyOtherAdMessage) {
 struct GuardCase {
     const char* what;
     bool admob;
-    std::string bannerId;      // of the current network
-    std::string intersId;      // of the current network
+    std::string bannerId;  // of the current network
+    std::string intersId;  // of the current network
     bool idsSent;
-    int action;                // 0: setBannerVisible(true), 1: loadInterstitial(argument), 2: showInterstitial
+    int action;  // 0: setBannerVisible(true), 1: loadInterstitial(argument), 2: showInterstitial
     std::string argument;
     std::vector<std::string> expected;
     std::string expectedIntersId;  // "" when no "intersId" is expected
@@ -80,10 +80,25 @@ TEST_F(AdsTest, GuardsAndLengthRulesDecideWhatIsSent) {
         {"empty Mopub banner id, Admob off", false, "", configured, true, 0, "", {}, ""},
         {"4-character interstitial id", true, configured, "abcd", true, 1, ten, {}, ""},
         {"empty argument means the unit", true, configured, configured, true, 1, "", {"loadAdmobInters"}, configured},
-        {"9-character argument is ignored", true, configured, configured, true, 1, nine, {"loadAdmobInters"}, configured},
+        {"9-character argument is ignored",
+         true,
+         configured,
+         configured,
+         true,
+         1,
+         nine,
+         {"loadAdmobInters"},
+         configured},
         {"10-character argument is sent", true, configured, configured, true, 1, ten, {"loadAdmobInters"}, ten},
         {"Mopub when Admob is off", false, configured, configured, true, 1, ten, {"loadMopubInters"}, ten},
-        {"ids not sent yet go first", true, configured, configured, false, 1, "", {"setUpAdsNetworkId", "loadAdmobInters"},
+        {"ids not sent yet go first",
+         true,
+         configured,
+         configured,
+         false,
+         1,
+         "",
+         {"setUpAdsNetworkId", "loadAdmobInters"},
          configured},
         {"a failed guard sends no ids", true, configured, "", false, 2, "", {}, ""},
     };
@@ -96,9 +111,12 @@ TEST_F(AdsTest, GuardsAndLengthRulesDecideWhatIsSent) {
         ads->setAdmobIntersId(c.admob ? c.intersId : "");
         ads->setMopubIntersId(c.admob ? "" : c.intersId);
         ads->setAdsNetworkIdSent(c.idsSent);
-        if (c.action == 0) ads->setBannerVisible(true);
-        else if (c.action == 1) ads->loadInterstitial(c.argument);
-        else ads->showInterstitial({});
+        if (c.action == 0)
+            ads->setBannerVisible(true);
+        else if (c.action == 1)
+            ads->loadInterstitial(c.argument);
+        else
+            ads->showInterstitial({});
         EXPECT_EQ(names(), c.expected);
         const host::JsonValue* load = last(c.admob ? "loadAdmobInters" : "loadMopubInters");
         EXPECT_EQ(load ? load->getString("intersId", "(none)") : "", c.expectedIntersId);
@@ -158,7 +176,8 @@ TEST_F(AdsTest, TwoVideoRequestsBeforeTheAnswerRunOnlyTheSecondCallbackOnce) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     // A stray second answer finds nothing registered.
-    deliver(R"({"calling_method_name":"showRewardAdComplete","calling_method_params":{"isComplete":true,"rewardValue":3}})");
+    deliver(
+        R"({"calling_method_name":"showRewardAdComplete","calling_method_params":{"isComplete":true,"rewardValue":3}})");
     EXPECT_EQ(second, 1);
 }
 

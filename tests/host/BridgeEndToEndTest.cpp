@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/Config.h"
 #include "bridge/TukPlatform.h"
 #include "bridge/TukUtils.h"
 #include "bridge/Tuklog.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "foundation/Config.h"
 #include "host/HostFixture.h"
 #include "services/TukAdsManager.h"
 #include "services/TukGameServices.h"
@@ -126,7 +126,8 @@ TEST_F(HostTest, BridgeLogHasOneLinePerMessageAnswerAndQuery) {
     EXPECT_EQ(lines[1].getString("method"), "isIntersReady");
     EXPECT_EQ(lines[1].getString("sig"), "()Z");
     EXPECT_EQ(lines[1].find("result")->kind(), JsonValue::Kind::Bool);
-    auto answered = std::find_if(lines.rbegin(), lines.rend(), [](const JsonValue& l) { return l.getString("dir") == "in"; });
+    auto answered =
+        std::find_if(lines.rbegin(), lines.rend(), [](const JsonValue& l) { return l.getString("dir") == "in"; });
     ASSERT_NE(answered, lines.rend());
     const JsonValue& in = *answered;
     JsonValue answer;
@@ -249,8 +250,13 @@ TEST_F(HostTest, ACorruptLeaderboardFileIsKeptAsideAndTheBoardsStartEmpty) {
 }
 
 TEST_F(HostTest, MalformedAndUnknownMessagesGiveOneLogLineAndTheHostGoesOn) {
-    const char* texts[] = {"not json", "[1,2]", "{}", R"({"calling_method_name":5})", R"({"calling_method_name":"x")",
-                           R"({"calling_method_name":"noSuchMessage"})", "{\"calling_method_name\":\"a\xFF\"}"};
+    const char* texts[] = {"not json",
+                           "[1,2]",
+                           "{}",
+                           R"({"calling_method_name":5})",
+                           R"({"calling_method_name":"x")",
+                           R"({"calling_method_name":"noSuchMessage"})",
+                           "{\"calling_method_name\":\"a\xFF\"}"};
     gx::JniMethodInfo receive;
     ASSERT_TRUE(gx::JniHelper::getStaticMethodInfo(receive, host::DesktopHost::kBridgeClass, "ReceiveCppMessage",
                                                    "(Ljava/lang/String;)V"));

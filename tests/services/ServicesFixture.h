@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "ConfigServer.h"
-#include "app/Config.h"
-#include "app/ServerAddress.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/Image.h"
+#include "foundation/Config.h"
+#include "foundation/ServerAddress.h"
 #include "host/HostFixture.h"
 #include "services/TukGame.h"
 #include "services/TukReruRoveru.h"
@@ -118,8 +118,7 @@ protected:
     void fetchConfiguration() {
         TukGame::getInstance()->requestData();
         ASSERT_TRUE(runUntil([] { return TukGame::getInstance()->getResponseCode() != 0; })) << "no answer";
-        ASSERT_TRUE(runUntil([] { return TukReruRoveru::getInstance()->isLoadedComplete(); }))
-            << "pictures pending";
+        ASSERT_TRUE(runUntil([] { return TukReruRoveru::getInstance()->isLoadedComplete(); })) << "pictures pending";
     }
 
     // The document the server answers for this application; "{{base}}" becomes its address.
@@ -161,9 +160,9 @@ protected:
 // One "otherapp" element with pictures named after `key` under the server's upload folder.
 inline std::string gameJson(const std::string& key, const std::string& package) {
     const std::string upload = "{{base}}data/upload/" + key;
-    return R"({"name":")" + key + R"(","packege":")" + package + R"(","moreicon":")" + upload +
-           R"(_icon.png",)" + R"("moreicon_2":")" + upload + R"(_icon_2.png","interstitial":")" + upload +
-           R"(_land.png",)" + R"("interstitial_2":")" + upload + R"(_port.png"})";
+    return R"({"name":")" + key + R"(","packege":")" + package + R"(","moreicon":")" + upload + R"(_icon.png",)" +
+           R"("moreicon_2":")" + upload + R"(_icon_2.png","interstitial":")" + upload + R"(_land.png",)" +
+           R"("interstitial_2":")" + upload + R"(_port.png"})";
 }
 
 }  // namespace servicestest

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Config.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/CompressedTextures.h"
 #include "engine/render/WindowAttributes.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
 #include "foundation/Sound.h"
 #include "support/EngineFixture.h"
@@ -85,9 +85,9 @@ TEST_F(AppDelegateTest, TheResourceFolderFollowsTheVisibleRatioAndIsTheOnlySearc
     // 450 x 576 and 900 x 1287 give visible ratios of exactly 1.28 and 1.43: the first snaps to
     // the 4:3 class, the second to 1.5.
     const Case cases[] = {
-        {{1536, 2048}, {720, 960}, "cos_ipad"},     {{1080, 1920}, {720, 1280}, "cos"},
-        {{1200, 1920}, {720, 1152}, "cos"},         {{1440, 2960}, {1440 / 2.3125f, 1280}, "cos"},
-        {{450, 576}, {720, 921.6f}, "cos_ipad"},    {{900, 1287}, {720, 1029.6f}, "cos"},
+        {{1536, 2048}, {720, 960}, "cos_ipad"},  {{1080, 1920}, {720, 1280}, "cos"},
+        {{1200, 1920}, {720, 1152}, "cos"},      {{1440, 2960}, {1440 / 2.3125f, 1280}, "cos"},
+        {{450, 576}, {720, 921.6f}, "cos_ipad"}, {{900, 1287}, {720, 1029.6f}, "cos"},
     };
     auto& files = gx::FileLookup::getInstance();
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 // pacing counted in the host's messages, and its four buttons pressed through the scene graph.
 #include "dialogs/LayerGameOver.h"
 
-#include "app/Config.h"
 #include "engine/ui/Button.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
 #include "foundation/StoredKeys.h"
 #include "game/scenes/ScreenFixture.h"
@@ -135,8 +135,8 @@ TEST_F(LayerGameOverTest, ReplayAndMenuLeaveThroughTheOverlayForTheirScene) {
     };
     // No interstitial: a shown one would send the application to the background.
     restartHost(false);
-    for (const Case c : {Case{"btn_replay", 1, 1}, Case{"btn_replay", 2, 2}, Case{"btn_menu", 1, 0},
-                         Case{"btn_menu", 2, 0}}) {
+    for (const Case c :
+         {Case{"btn_replay", 1, 1}, Case{"btn_replay", 2, 2}, Case{"btn_menu", 1, 0}, Case{"btn_menu", 2, 0}}) {
         SCOPED_TRACE(std::string(c.button) + " of mode " + std::to_string(c.mode));
         gx::Director::getInstance()->replaceScene(gx::Scene::create());
         frames(1);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
 #include "bridge/NDKHelper.h"
 #include "dialogs/LayerStore.h"
 #include "engine/audio/Audio.h"
@@ -21,6 +20,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
 #include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"
@@ -39,8 +39,7 @@ const char* const kClick = "sfx/button_click.mp3";
 // The Java part as far as the pause dialog reaches it.
 class FakeJava : public gx::JniHost {
 public:
-    bool hasStaticMethod(const std::string& className, const std::string& methodName,
-                         const std::string&) override {
+    bool hasStaticMethod(const std::string& className, const std::string& methodName, const std::string&) override {
         return (className == "com/tukgame/lib/TukAdsManager" && methodName == "isIntersReady") ||
                (className == kBridgeClass && methodName == kBridgeReceiveMethod);
     }
@@ -95,9 +94,7 @@ protected:
     static gx::Node* button(LayerPause* pause, const char* name) {
         return pause->getChildren().at(0)->getChildByName(name);
     }
-    static void tap(gx::Node* node) {
-        gxtest::tapCentre(node);
-    }
+    static void tap(gx::Node* node) { gxtest::tapCentre(node); }
     int clicks() const {
         int n = 0;
         for (const gx::AudioCall& call : recording->calls())
@@ -239,8 +236,8 @@ TEST_F(PauseTest, APromotedGamesPictureHangs300BelowTheTopScaledToFitItsPanel) {
     ASSERT_TRUE(picture.initWithRGBA(std::vector<uint8_t>(600 * 900 * 4, 200), 600, 900));
     ASSERT_TRUE(picture.saveToFile(dir.path() + "/" + TukReruRoveru::getInstance()->getFileNameFromUrl(url)));
     const std::string catalogue = R"({"otherapp": [{"packege": "com.example.promo", "name": "Promo",)"
-                                  R"( "interstitial": 0, "interstitial_2": ")" + url +
-                                  R"(", "moreicon": 0, "moreicon_2": 0}]})";
+                                  R"( "interstitial": 0, "interstitial_2": ")" +
+                                  url + R"(", "moreicon": 0, "moreicon_2": 0}]})";
     TukReruRoveru::getInstance()->handleAppData(catalogue.c_str());
 
     LayerPause* pause = openPause();

@@ -11,8 +11,8 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/NodeLookup.h"
-#include "foundation/PlayerProgress.h"
 #include "game/gameplay/ColorMatchFixture.h"
+#include "services/PlayerProgress.h"
 
 namespace {
 

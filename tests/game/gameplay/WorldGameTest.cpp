@@ -13,11 +13,11 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "foundation/Kit.h"
-#include "foundation/PlayerProgress.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/StoredKeys.h"
 #include "foundation/StrTo.h"
 #include "game/gameplay/ColorMatchFixture.h"
+#include "services/PlayerProgress.h"
 #include "support/StoreCatalogue.h"
 
 namespace {
@@ -191,8 +191,7 @@ TEST_F(WorldGameTest, ACatchScoresPaysStoresAndBurstsInTheBallsColourOrWithTheSp
             EXPECT_EQ(burst->getStartColor(), tint);
             EXPECT_EQ(burst->getEndColor(), tint);
         }
-        EXPECT_FLOAT_EQ(ball->getPositionY(), topY() + 100 - 8)
-            << "the next ball starts in the same sub-step";
+        EXPECT_FLOAT_EQ(ball->getPositionY(), topY() + 100 - 8) << "the next ball starts in the same sub-step";
 
         // The burst goes after 1.5 s, also while play is frozen.
         pause();
@@ -215,8 +214,8 @@ TEST_F(WorldGameTest, CatchSoundsAlternateStartingWithTheColourChange) {
         const auto played = effectsPlayed();
         sounds.insert(sounds.end(), played.begin(), played.end());
     }
-    EXPECT_EQ(sounds, (std::vector<std::string>{"sound_change_color", "sound_score", "sound_change_color",
-                                                "sound_score"}));
+    EXPECT_EQ(sounds,
+              (std::vector<std::string>{"sound_change_color", "sound_score", "sound_change_color", "sound_score"}));
 }
 
 TEST_F(WorldGameTest, AWrongArmOrAMissShakesTheScreenAndOffersAVideoHalfASecondLater) {
@@ -227,8 +226,10 @@ TEST_F(WorldGameTest, AWrongArmOrAMissShakesTheScreenAndOffersAVideoHalfASecondL
         nextBallIs(1);
         gxtest::runFrames(1);
         hud->plusScore(2);
-        if (wrongArm) dropOnto(2);
-        else dropPastTheSpinner();
+        if (wrongArm)
+            dropOnto(2);
+        else
+            dropPastTheSpinner();
         recording->clear();
         gxtest::runFrames(1);
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "app/Config.h"
 #include "dialogs/LayerStore.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
+#include "foundation/Config.h"
 #include "foundation/Kit.h"
 #include "foundation/NodeLookup.h"
 #include "game/scenes/ScreenFixture.h"

@@ -1,5 +1,6 @@
 // Scene changes between the screens: under the overlay once it has covered the running scene,
 // and at once, from every button that leaves, when the overlay cannot be built.
+#include "foundation/GameModes.h"
 #include "scenes/Navigation.h"
 
 #include <filesystem>
@@ -82,8 +83,8 @@ TEST_F(WithoutOverlayTest, EveryButtonThatLeavesStillChangesTheSceneAtTheNextFra
         {"menu: play color-match", menu, "play1_btn", isColorMatch},
         {"menu: play free-spin", menu, "play2_btn", isFreeSpin},
         {"pause: menu", pause, "btn_menu", isMenu},
-        {"game over: menu", gameOver(Navigation::kColorMatchMode), "btn_menu", isMenu},
-        {"game over: replay free-spin", gameOver(Navigation::kFreeSpinMode), "btn_replay", isFreeSpin},
+        {"game over: menu", gameOver(GameModes::kColorMatch), "btn_menu", isMenu},
+        {"game over: replay free-spin", gameOver(GameModes::kFreeSpin), "btn_replay", isFreeSpin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/Config.h"
 #include "services/TukReruRoveru.h"
 #include "support/EngineFixture.h"
 #include "support/StorageFixture.h"
@@ -37,8 +37,7 @@ struct Sent {
 // The Java part as the views meet it.
 class FakeJava : public gx::JniHost {
 public:
-    bool hasStaticMethod(const std::string& className, const std::string& method,
-                         const std::string&) override {
+    bool hasStaticMethod(const std::string& className, const std::string& method, const std::string&) override {
         return (className == TukPlatform::kUtilsClass && method == "isAppInstalled") ||
                (className == gx::kPlatformClass && method == gx::kOpenUrlMethod) ||
                (className == kBridgeClass && method == kBridgeReceiveMethod);
@@ -54,8 +53,8 @@ public:
         }
         json_t* message = json_loads(text.c_str(), 0, nullptr);
         const char* name = json_string_value(json_object_get(message, "calling_method_name"));
-        sent.push_back({name ? name : "",
-                        NDKHelper::getValueFromJson(json_object_get(message, "calling_method_params"))});
+        sent.push_back(
+            {name ? name : "", NDKHelper::getValueFromJson(json_object_get(message, "calling_method_params"))});
         json_decref(message);
         return {};
     }
@@ -103,8 +102,8 @@ protected:
 
     // A game appended to the catalogue, package `package`; its icon and picture are put on disk
     // when asked.
-    std::shared_ptr<TukAppData> addGame(const std::string& package, bool withIcon = true,
-                                        bool withPicture = true, const std::string& name = "") {
+    std::shared_ptr<TukAppData> addGame(const std::string& package, bool withIcon = true, bool withPicture = true,
+                                        const std::string& name = "") {
         auto app = std::make_shared<TukAppData>();
         app->packageName = package;
         app->name = name.empty() ? package : name;
@@ -116,21 +115,17 @@ protected:
         return app;
     }
 
-    static std::string upload(const std::string& file) {
-        return Config::SERVER_BASE_URL + "data/upload/" + file;
-    }
+    static std::string upload(const std::string& file) { return Config::SERVER_BASE_URL + "data/upload/" + file; }
 
     void writePicture(const std::string& url, int width, int height) {
         gx::Image image;
-        ASSERT_TRUE(image.initWithRGBA(std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 200),
-                                       width, height));
-        ASSERT_TRUE(image.saveToFile(gx::FileLookup::getInstance().getWritablePath() +
-                                     catalogue->getFileNameFromUrl(url)));
+        ASSERT_TRUE(
+            image.initWithRGBA(std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 200), width, height));
+        ASSERT_TRUE(
+            image.saveToFile(gx::FileLookup::getInstance().getWritablePath() + catalogue->getFileNameFromUrl(url)));
     }
 
-    std::string iconPath(const TukAppData& app) const {
-        return catalogue->getFilePathFromUrl(app.moreIconUrl);
-    }
+    std::string iconPath(const TukAppData& app) const { return catalogue->getFilePathFromUrl(app.moreIconUrl); }
 
     // Adds the view to the running scene at `at`.
     gx::Node* show(gx::Node* view, gx::Point at = {360, 640}) {
@@ -145,8 +140,10 @@ protected:
     void touch(gx::TouchEvent::Code code, const gx::Node* node) {
         const gx::Point at =
             node->convertToWorldSpace({node->getContentSize().width / 2, node->getContentSize().height / 2});
-        if (code == gx::TouchEvent::Code::Began) _touch = gx::Touch(++_touchId, at);
-        else _touch.moveTo(at);
+        if (code == gx::TouchEvent::Code::Began)
+            _touch = gx::Touch(++_touchId, at);
+        else
+            _touch.moveTo(at);
         gx::Director::getInstance()->dispatchTouch(code, _touch);
     }
     void tap(const gx::Node* node) {

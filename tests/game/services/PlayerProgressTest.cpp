@@ -1,7 +1,7 @@
 // The owner of the player's progress: spending only what the balance covers, a purchase that
 // stores ownership before it takes the coins, free-spin progress that is stored only when asked,
 // and listeners that may go away at any moment, also while they are being told.
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/PlayerProgress.h"
+#include "services/PlayerProgress.h"
 
 #include <algorithm>
 #include <climits>

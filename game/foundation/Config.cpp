@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "foundation/Config.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "app/ServerAddress.h"
+#include "foundation/ServerAddress.h"
 
-#include "app/Config.h"
+#include "foundation/Config.h"
 
 namespace {
 
