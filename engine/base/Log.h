@@ -1,8 +1,8 @@
 // Logging: one line per message to standard error, with a tag ("layout: ...", "settings: ...").
 // A program may install a sink that takes every line instead of standard error (the desktop
 // binary filters the terminal and keeps a log file). Tests capture lines with LogCapture, which
-// comes before any sink. GX_ASSERT reports a broken
-// contract of our own code: it aborts in debug builds and logs in release builds.
+// comes before any sink. GX_ASSERT reports a broken contract of our own code: it aborts in
+// debug builds and logs in release builds.
 #pragma once
 
 #include <cstdarg>
@@ -36,10 +36,6 @@ public:
 private:
     friend void logText(const std::string& text);
 
-    // Where lines go when no LogCapture is active; null goes back to standard error. The sink runs
-    // on the thread that logs and must not log itself.
-    using LogSink = void (*)(const std::string& line);
-    void setLogSink(LogSink sink);
     std::vector<std::string> _lines;
     LogCapture* _previous;
 };

@@ -1,5 +1,6 @@
-// JsonUtils: JSON text to engine values and back, for data files, stored documents and bridge
-// messages. Reading never trusts the text: a parse error, a root of the wrong kind or nesting
+// JsonUtils: JSON text to engine values and back. The game itself calls none of it; the
+// desktop's state dumps are written through it, and tests read them back. Reading never trusts
+// the text: a parse error, a root of the wrong kind or nesting
 // deeper than kMaxDepth gives an empty result and one logged line. Writing gives compact JSON.
 #pragma once
 
