@@ -12,19 +12,18 @@
 #include <random>
 #include <thread>
 
+#include "app/FirstScene.h"
+#include "bridge/NDKHelper.h"
 #include "desktop/DesktopLog.h"
 #include "desktop/FrameClock.h"
 #include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowInput.h"
-#include "app/FirstScene.h"
-#include "app/ServerAddress.h"
-#include "bridge/NDKHelper.h"
-#include "gameplay/ColorAid.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/director/Director.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/HttpClient.h"
@@ -32,7 +31,8 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/director/Director.h"
+#include "foundation/ServerAddress.h"
+#include "gameplay/ColorAid.h"
 #include "host/DesktopHost.h"
 #include "host/HostOverlays.h"
 
@@ -64,7 +64,8 @@ bool canCreateFile(const std::string& path) {
 // The script's first screenshot or dump file that cannot be created; "" when all can.
 std::string uncreatableOutput(const InputScript& script) {
     for (const ScriptCommand& c : script.commands())
-        if ((c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump) && !canCreateFile(c.text))
+        if ((c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump) &&
+            !canCreateFile(c.text))
             return c.text;
     return "";
 }
@@ -148,7 +149,8 @@ bool AppRunner::start() {
     auto& files = gx::FileLookup::getInstance();
     if (!_options.dataDir.empty()) {
         if (std::string why = makeFolder(_options.dataDir); !why.empty())
-            return refuse(2, "--data-dir " + _options.dataDir + " is not a folder and cannot be made one (" + why + ")");
+            return refuse(2,
+                          "--data-dir " + _options.dataDir + " is not a folder and cannot be made one (" + why + ")");
         files.setWritablePath(_options.dataDir);
     }
     // What writes a kill cut short left behind (a settings file, a picture being stored).
@@ -162,8 +164,9 @@ bool AppRunner::start() {
     // come up; the scene takes them when it is built.
     for (const std::string& picture : firstPictures()) gx::TextureCache::getInstance().preloadImages({picture});
     if (!_options.headless && !hasDisplay())
-        return refuse(1, "no display to open the window on: run with --headless, or under a virtual display "
-                         "(xvfb-run -a build/gyrolume)");
+        return refuse(1,
+                      "no display to open the window on: run with --headless, or under a virtual display "
+                      "(xvfb-run -a build/gyrolume)");
     if (!seedAndRecord()) return false;
     gateHttp();
 
@@ -349,8 +352,7 @@ AppRunner::Pass AppRunner::windowedPass() {
     // drawn too.
     auto* director = gx::Director::getInstance();
     for (unsigned i = 0; i < steps && !isPastLastFrame(_nextFrame); ++i, ++_nextFrame) {
-        const bool drawn =
-            i + 1 == steps || isPastLastFrame(_nextFrame + 1) || _player->takesScreenshotAt(_nextFrame);
+        const bool drawn = i + 1 == steps || isPastLastFrame(_nextFrame + 1) || _player->takesScreenshotAt(_nextFrame);
         director->setRenderer(drawn ? _window.get() : nullptr);
         step(_nextFrame);
     }

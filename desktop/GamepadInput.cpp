@@ -8,8 +8,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
-#include "foundation/PlayerProgress.h"
 #include "gameplay/WorldGame1.h"
+#include "services/PlayerProgress.h"
 
 namespace {
 

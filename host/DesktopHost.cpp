@@ -2,17 +2,19 @@
 // messages; banners and full-screen ads; native ads; alerts and leaderboard views; logging,
 // sharing and the leaderboard messages.
 #include "host/DesktopHost.h"
+#include "contract/JavaBridge.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniPlatform.h"
 #include "engine/render/Image.h"
-#include "engine/director/Director.h"
 #include "host/BridgeLog.h"
 
 namespace host {
@@ -30,9 +32,7 @@ std::string excerpt(const std::string& text) {
     return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
 }
 
-JsonValue rect(const JsonValue* value) {
-    return value && value->isObject() ? *value : JsonValue();
-}
+JsonValue rect(const JsonValue* value) { return value && value->isObject() ? *value : JsonValue(); }
 
 gx::Rect readRect(const JsonValue& value) {
     return gx::Rect(static_cast<float>(value.getNumber("x")), static_cast<float>(value.getNumber("y")),
@@ -59,40 +59,40 @@ DesktopHost::DesktopHost(HostOptions options, NativeCallHandler nativeEntry)
         if (log->open(_options.bridgeLogPath)) _channel->log = std::move(log);
     }
     _handlers = {
-        {"setUpAdsNetworkId", &DesktopHost::onSetUpAdsNetworkId},
-        {"loadAdmobBanner", &DesktopHost::onLoadBanner},
-        {"loadMopubBanner", &DesktopHost::onLoadBanner},
-        {"showAdmobBanner", &DesktopHost::onShowAdmobBanner},
-        {"showMopubBanner", &DesktopHost::onShowMopubBanner},
-        {"hideAdmobBanner", &DesktopHost::onHideBanner},
-        {"hideMopubBanner", &DesktopHost::onHideBanner},
-        {"loadAdmobInters", &DesktopHost::onLoadInterstitial},
-        {"loadMopubInters", &DesktopHost::onLoadInterstitial},
-        {"showAdmobInters", &DesktopHost::onShowAdmobInterstitial},
-        {"showMopubInters", &DesktopHost::onShowMopubInterstitial},
-        {"loadAdmobReward", &DesktopHost::onLoadReward},
-        {"loadMopubReward", &DesktopHost::onLoadReward},
-        {"showAdmobReward", &DesktopHost::onShowAdmobReward},
-        {"showMopubReward", &DesktopHost::onShowMopubReward},
-        {"showChartBoostHome", &DesktopHost::onShowHouseAd},
-        {"loadAdmobNative", &DesktopHost::onLoadAdmobNative},
-        {"loadFacebookNative", &DesktopHost::onLoadFacebookNative},
-        {"createNativeAd", &DesktopHost::onCreateNativeAd},
-        {"setNativeAdVisible", &DesktopHost::onSetNativeAdVisible},
-        {"alert", &DesktopHost::onAlert},
-        {"rateAlert", &DesktopHost::onRateAlert},
-        {"myLog", &DesktopHost::onMyLog},
-        {"setUp", &DesktopHost::onSetUp},
-        {"shareIntend", &DesktopHost::onShare},
-        {"shareTwitter", &DesktopHost::onShare},
-        {"shareFacebook", &DesktopHost::onShareFacebook},
-        {"facebookSendRequest", &DesktopHost::onInvite},
-        {"deleteAllLocalData", &DesktopHost::onDeleteAllLocalData},
-        {"connect", &DesktopHost::onConnect},
-        {"submitScore", &DesktopHost::onSubmitScore},
-        {"unlockAchievement", &DesktopHost::onUnlockAchievement},
-        {"showLeaderBoard", &DesktopHost::onShowLeaderBoard},
-        {"showAchievement", &DesktopHost::onShowAchievement},
+        {JavaBridge::Sent::kSetUpAdsNetworkId, &DesktopHost::onSetUpAdsNetworkId},
+        {JavaBridge::Sent::kLoadAdmobBanner, &DesktopHost::onLoadBanner},
+        {JavaBridge::Sent::kLoadMopubBanner, &DesktopHost::onLoadBanner},
+        {JavaBridge::Sent::kShowAdmobBanner, &DesktopHost::onShowAdmobBanner},
+        {JavaBridge::Sent::kShowMopubBanner, &DesktopHost::onShowMopubBanner},
+        {JavaBridge::Sent::kHideAdmobBanner, &DesktopHost::onHideBanner},
+        {JavaBridge::Sent::kHideMopubBanner, &DesktopHost::onHideBanner},
+        {JavaBridge::Sent::kLoadAdmobInters, &DesktopHost::onLoadInterstitial},
+        {JavaBridge::Sent::kLoadMopubInters, &DesktopHost::onLoadInterstitial},
+        {JavaBridge::Sent::kShowAdmobInters, &DesktopHost::onShowAdmobInterstitial},
+        {JavaBridge::Sent::kShowMopubInters, &DesktopHost::onShowMopubInterstitial},
+        {JavaBridge::Sent::kLoadAdmobReward, &DesktopHost::onLoadReward},
+        {JavaBridge::Sent::kLoadMopubReward, &DesktopHost::onLoadReward},
+        {JavaBridge::Sent::kShowAdmobReward, &DesktopHost::onShowAdmobReward},
+        {JavaBridge::Sent::kShowMopubReward, &DesktopHost::onShowMopubReward},
+        {JavaBridge::Sent::kShowChartBoostHome, &DesktopHost::onShowHouseAd},
+        {JavaBridge::Sent::kLoadAdmobNative, &DesktopHost::onLoadAdmobNative},
+        {JavaBridge::Sent::kLoadFacebookNative, &DesktopHost::onLoadFacebookNative},
+        {JavaBridge::Sent::kCreateNativeAd, &DesktopHost::onCreateNativeAd},
+        {JavaBridge::Sent::kSetNativeAdVisible, &DesktopHost::onSetNativeAdVisible},
+        {JavaBridge::Sent::kAlert, &DesktopHost::onAlert},
+        {JavaBridge::Sent::kRateAlert, &DesktopHost::onRateAlert},
+        {JavaBridge::Sent::kMyLog, &DesktopHost::onMyLog},
+        {JavaBridge::Sent::kSetUp, &DesktopHost::onSetUp},
+        {JavaBridge::Sent::kShareIntend, &DesktopHost::onShare},
+        {JavaBridge::Sent::kShareTwitter, &DesktopHost::onShare},
+        {JavaBridge::Sent::kShareFacebook, &DesktopHost::onShareFacebook},
+        {JavaBridge::Sent::kFacebookSendRequest, &DesktopHost::onInvite},
+        {JavaBridge::Sent::kDeleteAllLocalData, &DesktopHost::onDeleteAllLocalData},
+        {JavaBridge::Sent::kConnect, &DesktopHost::onConnect},
+        {JavaBridge::Sent::kSubmitScore, &DesktopHost::onSubmitScore},
+        {JavaBridge::Sent::kUnlockAchievement, &DesktopHost::onUnlockAchievement},
+        {JavaBridge::Sent::kShowLeaderBoard, &DesktopHost::onShowLeaderBoard},
+        {JavaBridge::Sent::kShowAchievement, &DesktopHost::onShowAchievement},
     };
 }
 
@@ -133,7 +133,8 @@ void DesktopHost::update(float dt) {
             full.secondsLeft = std::max(0.f, kVideoSeconds - full.elapsed);
             if (_options.rewardEnd == HostOptions::RewardEnd::Complete && full.elapsed + kEpsilon >= kVideoSeconds)
                 finishFullScreen(true);
-            else if (_options.rewardEnd == HostOptions::RewardEnd::Early && full.elapsed + kEpsilon >= kEarlyCloseSeconds)
+            else if (_options.rewardEnd == HostOptions::RewardEnd::Early &&
+                     full.elapsed + kEpsilon >= kEarlyCloseSeconds)
                 finishFullScreen(false);
         } else if (_options.headless && full.elapsed + kEpsilon >= kHeadlessCloseSeconds) {
             finishFullScreen(false);
@@ -163,25 +164,11 @@ void DesktopHost::toast(const std::string& text) { _screen.toasts.push_back({tex
 
 bool DesktopHost::hasStaticMethod(const std::string& className, const std::string& methodName,
                                   const std::string& signature) {
-    struct Method {
-        const char* className;
-        const char* method;
-        const char* signature;
+    auto is = [&](const JavaBridge::Method& m) {
+        return className == m.className && methodName == m.name && signature == m.signature;
     };
-    static const Method kMethods[] = {
-        {kBridgeClass, "ReceiveCppMessage", "(Ljava/lang/String;)V"},
-        {kUtilsClass, "isAppInstalled", "(Ljava/lang/String;)Z"},
-        {kUtilsClass, "isRewardAdReady", "()Z"},
-        {kUtilsClass, "isLoggedIn", "()Z"},
-        {kUtilsClass, "isNetworkAvailable", "()Z"},
-        {kUtilsClass, "getDeviceId", "()Ljava/lang/String;"},
-        {kAdsClass, "isIntersReady", "()Z"},
-        {kNotificationClass, "showNotification", "(Ljava/lang/String;II)V"},
-        {gx::kPlatformClass, gx::kOpenUrlMethod, gx::kOpenUrlSignature},
-    };
-    for (const auto& m : kMethods)
-        if (className == m.className && methodName == m.method && signature == m.signature) return true;
-    return false;
+    return std::any_of(std::begin(JavaBridge::kMethods), std::end(JavaBridge::kMethods), is) ||
+           (className == gx::kPlatformClass && methodName == gx::kOpenUrlMethod && signature == gx::kOpenUrlSignature);
 }
 
 gx::JniValue DesktopHost::callStaticMethod(const std::string& className, const std::string& methodName,
@@ -194,26 +181,26 @@ gx::JniValue DesktopHost::callStaticMethod(const std::string& className, const s
         const auto* n = i < args.size() ? std::get_if<int>(&args[i]) : nullptr;
         return n ? *n : 0;
     };
-    if (className == kBridgeClass) {
+    if (className == JavaBridge::kBridgeClass) {
         receive(text(0));
         return {};
     }
 
     gx::JniValue result;
-    if (methodName == "isAppInstalled") {
+    if (methodName == JavaBridge::kIsAppInstalled.name) {
         const auto& installed = _options.installedPackages;
         result = std::find(installed.begin(), installed.end(), text(0)) != installed.end();
-    } else if (methodName == "isRewardAdReady") {
+    } else if (methodName == JavaBridge::kIsRewardAdReady.name) {
         result = isRewardReady();
-    } else if (methodName == "isLoggedIn") {
+    } else if (methodName == JavaBridge::kIsLoggedIn.name) {
         result = _options.loggedIn;
-    } else if (methodName == "isNetworkAvailable") {
+    } else if (methodName == JavaBridge::kIsNetworkAvailable.name) {
         result = _options.networkAvailable;
-    } else if (methodName == "getDeviceId") {
+    } else if (methodName == JavaBridge::kGetDeviceId.name) {
         result = deviceId();
-    } else if (methodName == "isIntersReady") {
+    } else if (methodName == JavaBridge::kIsIntersReady.name) {
         result = isInterstitialReady();
-    } else if (methodName == "showNotification") {
+    } else if (methodName == JavaBridge::kShowNotification.name) {
         const std::string message = text(0);
         const int id = number(2);
         const unsigned serial = ++_nextSerial;
@@ -227,15 +214,18 @@ gx::JniValue DesktopHost::callStaticMethod(const std::string& className, const s
     } else if (methodName == gx::kOpenUrlMethod) {
         const std::string url = text(0);
         gx::log("host: open %s", url.c_str());
-        toast(url.rfind(kStorePrefix, 0) == 0 ? "Store page: " + url.substr(std::char_traits<char>::length(kStorePrefix))
-                                              : "Open: " + url);
+        toast(url.rfind(kStorePrefix, 0) == 0
+                  ? "Store page: " + url.substr(std::char_traits<char>::length(kStorePrefix))
+                  : "Open: " + url);
         result = true;
     }
 
     if (_channel->log) {
         std::string resultJson = "null";
-        if (const auto* b = std::get_if<bool>(&result)) resultJson = *b ? "true" : "false";
-        else if (const auto* s = std::get_if<std::string>(&result)) resultJson = quoteJson(*s);
+        if (const auto* b = std::get_if<bool>(&result))
+            resultJson = *b ? "true" : "false";
+        else if (const auto* s = std::get_if<std::string>(&result))
+            resultJson = quoteJson(*s);
         _channel->log->call(className, methodName, signature, resultJson);
     }
     return result;
@@ -244,7 +234,8 @@ gx::JniValue DesktopHost::callStaticMethod(const std::string& className, const s
 std::string DesktopHost::deviceId() const {
     if (!_options.deviceId.empty()) return _options.deviceId;
     std::string machine;
-    if (gx::readWholeFile("/etc/machine-id", machine) && machine.size() >= 16) return "desktop-" + machine.substr(0, 16);
+    if (gx::readWholeFile("/etc/machine-id", machine) && machine.size() >= 16)
+        return "desktop-" + machine.substr(0, 16);
     return "desktop";
 }
 
@@ -291,8 +282,8 @@ void DesktopHost::answer(const std::string& name, JsonValue params) {
 // ---- banners and full-screen ads
 
 void DesktopHost::onSetUpAdsNetworkId(const JsonValue& params) {
-    for (const char* key : {"AdmobBannerId", "AdmobIntersId", "AdmobRewardId", "AdmobNativeId", "MopubBannerId",
-                            "MopubIntersId"})
+    for (const char* key :
+         {"AdmobBannerId", "AdmobIntersId", "AdmobRewardId", "AdmobNativeId", "MopubBannerId", "MopubIntersId"})
         _unitIds[key] = params.getString(key);
     _bannerPosition = params.getString("BannerPosition", "Bottom");
     _screen.banner.top = _bannerPosition == "Top";
@@ -383,19 +374,20 @@ void DesktopHost::finishFullScreen(bool watchedToEnd) {
     _screen.fullScreen = HostScreen::FullScreen{};
     if (onForeground) onForeground();
     if (kind == HostScreen::FullScreenKind::Interstitial) {
-        answer("interstitialDidDismissScreenComplete", JsonValue());
+        answer(JavaBridge::Received::kInterstitialDidDismissScreenComplete, JsonValue());
     } else if (kind == HostScreen::FullScreenKind::RewardedVideo) {
         JsonValue result = JsonValue::object();
         result.set("isComplete", JsonValue::boolean(watchedToEnd));
         result.set("rewardValue", JsonValue::integer(watchedToEnd ? _options.rewardValue : 0));
-        answer("showRewardAdComplete", std::move(result));
+        answer(JavaBridge::Received::kShowRewardAdComplete, std::move(result));
     }
 }
 
 void DesktopHost::closeFullScreen() {
     if (!_screen.hasFullScreen()) return;
     const auto& full = _screen.fullScreen;
-    finishFullScreen(full.kind == HostScreen::FullScreenKind::RewardedVideo && full.elapsed + kEpsilon >= kVideoSeconds);
+    finishFullScreen(full.kind == HostScreen::FullScreenKind::RewardedVideo &&
+                     full.elapsed + kEpsilon >= kVideoSeconds);
     present();
 }
 
@@ -435,7 +427,7 @@ void DesktopHost::loadNative(const std::string& name) {
         JsonValue result = JsonValue::object();
         result.set("name", JsonValue::string(name));
         result.set("nativeAdData", std::move(data));
-        answer("loadNativeSuccess", std::move(result));
+        answer(JavaBridge::Received::kLoadNativeSuccess, std::move(result));
     });
 }
 
@@ -453,8 +445,8 @@ std::string DesktopHost::writeNativePicture(const std::string& name, const char*
             p[3] = 255;
         }
     }
-    const std::string path = gx::FileLookup::getInstance().getWritablePath() + "host_native_" + fileSafe(name) + "_" +
-                             part + ".png";
+    const std::string path =
+        gx::FileLookup::getInstance().getWritablePath() + "host_native_" + fileSafe(name) + "_" + part + ".png";
     gx::Image image;
     if (!image.initWithRGBA(std::move(pixels), width, height) || !image.saveToFile(path)) {
         gx::log("host: cannot write the native ad picture %s", path.c_str());

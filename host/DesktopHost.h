@@ -102,12 +102,6 @@ public:
     // The game's native entry for incoming messages.
     using NativeCallHandler = void (*)(JNIEnv*, jclass, jstring);
 
-    // The Java part's classes and methods this host stands in for.
-    static constexpr const char* kBridgeClass = "com/tukgame/ndkwrapper/AndroidNDKHelper";
-    static constexpr const char* kUtilsClass = "com/tukgame/lib/TukUtils";
-    static constexpr const char* kAdsClass = "com/tukgame/lib/TukAdsManager";
-    static constexpr const char* kNotificationClass = "com/tukgame/lib/TukNotification";
-
     // Seconds: an ad loads, a video plays, an early video closes, a headless overlay closes
     // itself, a toast stays.
     static constexpr float kLoadSeconds = 0.5f;

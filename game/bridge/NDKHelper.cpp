@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "contract/JavaBridge.h"
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JniHelper.h"
@@ -53,8 +54,10 @@ void NDKHelper::removeSelectorInGroup(const char* group, const char* name) {
 void NDKHelper::removeSelectorsInGroup(const char* group) {
     const std::string g = group ? group : "";
     for (size_t i = 0; i < selectorList.size();) {
-        if (selectorList[i].getGroup() == g) swapRemove(selectorList, i);  // look at the moved one next
-        else ++i;
+        if (selectorList[i].getGroup() == g)
+            swapRemove(selectorList, i);  // look at the moved one next
+        else
+            ++i;
     }
 }
 
@@ -117,8 +120,7 @@ gx::Value NDKHelper::getValueFromJson(json_t* json) {
         }
         case JSON_TRUE: return gx::Value(true);
         case JSON_FALSE: return gx::Value(false);
-        case JSON_INTEGER:
-            return gx::Value(static_cast<int>(static_cast<uint32_t>(json_integer_value(json))));
+        case JSON_INTEGER: return gx::Value(static_cast<int>(static_cast<uint32_t>(json_integer_value(json))));
         case JSON_REAL: return gx::Value(json_real_value(json));
         case JSON_STRING: return gx::Value(std::string(json_string_value(json), json_string_length(json)));
         case JSON_NULL: return gx::Value();
@@ -151,7 +153,9 @@ void sendMessageWithParams(const std::string& name, const gx::Value& params) {
             json_object_set_new(message.json, "calling_method_params", converted);
     }
     gx::JniMethodInfo method;
-    if (!gx::JniHelper::getStaticMethodInfo(method, kBridgeClass, kBridgeReceiveMethod, kBridgeReceiveSignature))
+    if (!gx::JniHelper::getStaticMethodInfo(method, JavaBridge::kReceiveCppMessage.className,
+                                            JavaBridge::kReceiveCppMessage.name,
+                                            JavaBridge::kReceiveCppMessage.signature))
         return;
     char* text = json_dumps(message.json, JSON_COMPACT | JSON_ENSURE_ASCII);
     if (!text) return;
@@ -160,9 +164,8 @@ void sendMessageWithParams(const std::string& name, const gx::Value& params) {
     gx::JniHelper::callStaticVoidMethod(method, {encoded});
 }
 
-extern "C" JNIEXPORT void JNICALL Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
-                                                                                                   jclass,
-                                                                                                   jstring json) {
+extern "C" JNIEXPORT void JNICALL Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass,
+                                                                                                    jstring json) {
     // Nothing may unwind into the Java VM: a throwing selector costs a log line, not the process.
     gx::runGuarded("NDKHelper", [env, json] {
         const std::string text = gx::JniHelper::jstringToString(env, json);

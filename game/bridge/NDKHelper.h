@@ -1,7 +1,7 @@
 // The native message bridge to the Java part of the application. Outgoing: a named message
 // with a variant parameter, encoded as one JSON object ("calling_method_name",
-// "calling_method_params") and handed to the static Java method ReceiveCppMessage of
-// kBridgeClass. Incoming: the Java part calls the exported native entry with such an object;
+// "calling_method_params") and handed to the bridge class's static Java method
+// (JavaBridge::kReceiveCppMessage). Incoming: the Java part calls the exported native entry with such an object;
 // it is dispatched to the callback registered under its name. JSON is handled with jansson.
 // Everything runs on the engine thread; the registry has no lock.
 #pragma once
@@ -18,11 +18,6 @@
 namespace gx {
 class Node;
 }
-
-// The Java class of the bridge and its receiving method.
-inline constexpr const char* kBridgeClass = "com/tukgame/ndkwrapper/AndroidNDKHelper";
-inline constexpr const char* kBridgeReceiveMethod = "ReceiveCppMessage";
-inline constexpr const char* kBridgeReceiveSignature = "(Ljava/lang/String;)V";
 
 // A bridge callback: the registration's target node and the message's parameters.
 using NDKCallback = std::function<void(gx::Node*, const gx::Value&)>;
@@ -76,5 +71,5 @@ void sendMessageWithParams(const std::string& name, const gx::Value& params);
 
 // The entry through which the Java part delivers its messages, on the engine thread.
 extern "C" JNIEXPORT void JNICALL Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
-                                                                                                   jclass clazz,
-                                                                                                   jstring json);
+                                                                                                    jclass clazz,
+                                                                                                    jstring json);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "contract/JavaBridge.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/JniPlatform.h"
 #include "foundation/Config.h"
@@ -11,10 +12,13 @@ TukPlatform* TukPlatform::m_sIntance = nullptr;
 
 namespace {
 
-bool callBool(const char* className, const char* method, const char* signature,
-              const std::vector<gx::JniValue>& args = {}) {
+bool lookUp(gx::JniMethodInfo& info, const JavaBridge::Method& method) {
+    return gx::JniHelper::getStaticMethodInfo(info, method.className, method.name, method.signature);
+}
+
+bool callBool(const JavaBridge::Method& method, const std::vector<gx::JniValue>& args = {}) {
     gx::JniMethodInfo info;
-    if (!gx::JniHelper::getStaticMethodInfo(info, className, method, signature)) return false;
+    if (!lookUp(info, method)) return false;
     return gx::JniHelper::callStaticBooleanMethod(info, args);
 }
 
@@ -36,27 +40,26 @@ void TukPlatform::destroyInstance() {
 }
 
 bool TukPlatform::isAppInstalled(const std::string& packageName) {
-    return callBool(kUtilsClass, "isAppInstalled", "(Ljava/lang/String;)Z", {packageName});
+    return callBool(JavaBridge::kIsAppInstalled, {packageName});
 }
 
-bool TukPlatform::isRewardAdReady() { return callBool(kUtilsClass, "isRewardAdReady", "()Z"); }
+bool TukPlatform::isRewardAdReady() { return callBool(JavaBridge::kIsRewardAdReady); }
 
-bool TukPlatform::isLoggedInFacebook() { return callBool(kUtilsClass, "isLoggedIn", "()Z"); }
+bool TukPlatform::isLoggedInFacebook() { return callBool(JavaBridge::kIsLoggedIn); }
 
-bool TukPlatform::isNetworkAvailable() { return callBool(kUtilsClass, "isNetworkAvailable", "()Z"); }
+bool TukPlatform::isNetworkAvailable() { return callBool(JavaBridge::kIsNetworkAvailable); }
 
 std::string TukPlatform::getDeviceId() {
     gx::JniMethodInfo info;
-    if (!gx::JniHelper::getStaticMethodInfo(info, kUtilsClass, "getDeviceId", "()Ljava/lang/String;")) return {};
+    if (!lookUp(info, JavaBridge::kGetDeviceId)) return {};
     return gx::JniHelper::callStaticStringMethod(info);
 }
 
-bool TukPlatform::isIntersAdReady() { return callBool(kAdsClass, "isIntersReady", "()Z"); }
+bool TukPlatform::isIntersAdReady() { return callBool(JavaBridge::kIsIntersReady); }
 
 void TukPlatform::showNotification(const std::string& text, int delaySeconds, int id) {
     gx::JniMethodInfo info;
-    if (!gx::JniHelper::getStaticMethodInfo(info, kNotificationClass, "showNotification", "(Ljava/lang/String;II)V"))
-        return;
+    if (!lookUp(info, JavaBridge::kShowNotification)) return;
     gx::JniHelper::callStaticVoidMethod(info, {text, delaySeconds, id});
 }
 

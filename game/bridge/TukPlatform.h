@@ -13,23 +13,19 @@ public:
     static TukPlatform* getInstance();
     virtual ~TukPlatform() = default;
 
-    // "com/tukgame/lib/TukUtils"
+    // The Java utilities class (JavaBridge.h).
     static bool isAppInstalled(const std::string& packageName);
     static bool isRewardAdReady();
     static bool isLoggedInFacebook();
     static bool isNetworkAvailable();
     static std::string getDeviceId();
-    // "com/tukgame/lib/TukAdsManager"
+    // The Java ads class.
     static bool isIntersAdReady();
-    // "com/tukgame/lib/TukNotification": the text shown once `delaySeconds` have passed.
+    // The Java notification class: the text shown once `delaySeconds` have passed.
     static void showNotification(const std::string& text, int delaySeconds, int id);
     // Opens the store page of the game itself, or of another package.
     static void rate();
     static void openOtherApp(const std::string& packageName);
-
-    static constexpr const char* kUtilsClass = "com/tukgame/lib/TukUtils";
-    static constexpr const char* kAdsClass = "com/tukgame/lib/TukAdsManager";
-    static constexpr const char* kNotificationClass = "com/tukgame/lib/TukNotification";
 
 private:
     friend class GameServices;

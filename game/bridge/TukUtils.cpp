@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "bridge/TukPlatform.h"
+#include "contract/JavaBridge.h"
 #include "engine/base/Codec.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -66,11 +67,11 @@ void TukUtils::destroyInstance() {
 }
 
 void TukUtils::alert(const std::string& title, const std::string& message) {
-    sendMessageWithParams("alert", titled(title, message));
+    sendMessageWithParams(JavaBridge::Sent::kAlert, titled(title, message));
 }
 
 void TukUtils::rateAlert(const std::string& title, const std::string& message) {
-    sendMessageWithParams("rateAlert", titled(title, message));
+    sendMessageWithParams(JavaBridge::Sent::kRateAlert, titled(title, message));
 }
 
 void TukUtils::rateGame() { TukPlatform::rate(); }
@@ -90,35 +91,35 @@ void TukUtils::shareThisScreen(const std::string& text, const std::string& fileN
 }
 
 void TukUtils::shareThisScreenFinished(bool succeeded, const std::string& path) {
-    if (succeeded) sendMessageWithParams("shareIntend", imageAndText(path, shareText));
+    if (succeeded) sendMessageWithParams(JavaBridge::Sent::kShareIntend, imageAndText(path, shareText));
 }
 
 void TukUtils::shareImage(const std::string& text, const std::string& imageName) {
-    sendMessageWithParams("shareIntend", imageAndText(sharedPicture(imageName), text));
+    sendMessageWithParams(JavaBridge::Sent::kShareIntend, imageAndText(sharedPicture(imageName), text));
 }
 
 void TukUtils::shareTwitter(const std::string& text, const std::string& imageName, const std::string& link) {
-    sendMessageWithParams("shareTwitter", imageAndText(sharedPicture(imageName), text + link));
+    sendMessageWithParams(JavaBridge::Sent::kShareTwitter, imageAndText(sharedPicture(imageName), text + link));
 }
 
 void TukUtils::shareFacebook() {
     gx::ValueMap params;
     params["url"] = "market://details?id=" + Config::GAME_PACKAGE_NAME;
     params["text"] = "";
-    sendMessageWithParams("shareFacebook", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kShareFacebook, gx::Value(std::move(params)));
 }
 
 void TukUtils::inviteFacebook(const NDKCallback& callback) {
-    NDKHelper::addSelector("TukFacebook", "facebookSendRequestSuccess", callback, nullptr);
+    NDKHelper::addSelector("TukFacebook", JavaBridge::Received::kFacebookSendRequestSuccess, callback, nullptr);
     gx::ValueMap params;
     params["title"] = "You're Invited";
     params["message"] = "CLICK HERE to play " + Config::APP_NAME + " with me!";
     params["data"] = "invite";
     params["to"] = "";
-    sendMessageWithParams("facebookSendRequest", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kFacebookSendRequest, gx::Value(std::move(params)));
 }
 
-void TukUtils::deleteAllLocalData() { sendMessageWithParams("deleteAllLocalData", gx::Value()); }
+void TukUtils::deleteAllLocalData() { sendMessageWithParams(JavaBridge::Sent::kDeleteAllLocalData, gx::Value()); }
 
 bool TukUtils::isNetworkAvailable() { return TukPlatform::isNetworkAvailable(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/NDKHelper.h"
+#include "contract/JavaBridge.h"
 #include "foundation/Config.h"
 
 namespace {
@@ -29,7 +30,7 @@ void send(const char* level, const char* format, va_list args) {
     gx::ValueMap params;
     params["logType"] = level;
     params["logMessage"] = std::string(buffer, length);
-    sendMessageWithParams("myLog", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kMyLog, gx::Value(std::move(params)));
 }
 
 }  // namespace
@@ -51,5 +52,5 @@ TUKLOG_LEVEL(w)
 void Tuklog::setEnabled(bool enabled) {
     gx::ValueMap params;
     params["isEnabled"] = enabled;
-    sendMessageWithParams("setUp", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kSetUp, gx::Value(std::move(params)));
 }

@@ -4,6 +4,7 @@
 
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "contract/JavaBridge.h"
 #include "foundation/Config.h"
 
 TukAdsManager* TukAdsManager::m_sInstance = nullptr;
@@ -63,7 +64,7 @@ void TukAdsManager::setUpAdsNetworkId() {
     params["MopubBannerId"] = mopubBannerId;
     params["MopubIntersId"] = mopubIntersId;
     params["BannerPosition"] = Config::ADS_BANNER_POSITION;
-    sendMessageWithParams("setUpAdsNetworkId", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kSetUpAdsNetworkId, gx::Value(std::move(params)));
     adsNetworkIdSent = true;
 }
 
@@ -116,7 +117,7 @@ void TukAdsManager::showInterstitial(const std::function<void()>& callback) {
         intersCallback = callback;
         ++intersRequest;
         NDKHelper::addSelector(
-            kGroup, "interstitialDidDismissScreenComplete",
+            kGroup, JavaBridge::Received::kInterstitialDidDismissScreenComplete,
             [this](gx::Node* node, const gx::Value& value) { interstitialDidDismissScreenComplete(node, value); },
             nullptr);
     }
@@ -132,14 +133,14 @@ void TukAdsManager::interstitialDidDismissScreenComplete(gx::Node*, const gx::Va
     if (std::function<void()> callback = intersCallback) callback();
     if (request != intersRequest) return;  // the callback asked for the next interstitial
     intersCallback = nullptr;
-    NDKHelper::removeSelectorInGroup(kGroup, "interstitialDidDismissScreenComplete");
+    NDKHelper::removeSelectorInGroup(kGroup, JavaBridge::Received::kInterstitialDidDismissScreenComplete);
 }
 
 void TukAdsManager::loadRewardAd(const std::string&) {
     if (admobEnable)
-        sendMessageWithParams("loadAdmobReward", gx::Value());
+        sendMessageWithParams(JavaBridge::Sent::kLoadAdmobReward, gx::Value());
     else
-        sendMessageWithParams("loadMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
+        sendMessageWithParams(JavaBridge::Sent::kLoadMopubReward, oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
 }
 
 bool TukAdsManager::isRewardAdReady() {
@@ -151,13 +152,13 @@ bool TukAdsManager::isRewardAdReady() {
 void TukAdsManager::showRewardAd(const std::function<void(bool, int)>& callback) {
     ++rewardRequest;
     NDKHelper::addSelector(
-        kGroup, "showRewardAdComplete",
+        kGroup, JavaBridge::Received::kShowRewardAdComplete,
         [this](gx::Node* node, const gx::Value& value) { showRewardAdComplete(node, value); }, nullptr);
     rewardCallback = callback;
     if (admobEnable)
-        sendMessageWithParams("showAdmobReward", gx::Value());
+        sendMessageWithParams(JavaBridge::Sent::kShowAdmobReward, gx::Value());
     else
-        sendMessageWithParams("showMopubReward", oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
+        sendMessageWithParams(JavaBridge::Sent::kShowMopubReward, oneString("rewardId", Config::MOPUB_REWARD_AD_ID));
 }
 
 void TukAdsManager::showRewardAdComplete(gx::Node*, const gx::Value& value) {
@@ -173,14 +174,14 @@ void TukAdsManager::showRewardAdComplete(gx::Node*, const gx::Value& value) {
     loadRewardAd("");
     if (request != rewardRequest) return;  // the callback asked for another video
     rewardCallback = nullptr;
-    NDKHelper::removeSelectorInGroup(kGroup, "showRewardAdComplete");
+    NDKHelper::removeSelectorInGroup(kGroup, JavaBridge::Received::kShowRewardAdComplete);
 }
 
 void TukAdsManager::showVungleAds(const std::function<void(bool, int)>& callback) { showRewardAd(callback); }
 
 bool TukAdsManager::isVungleAdsPlayed() { return isRewardAdReady(); }
 
-void TukAdsManager::showChartBoostHome() { sendMessageWithParams("showChartBoostHome", gx::Value()); }
+void TukAdsManager::showChartBoostHome() { sendMessageWithParams(JavaBridge::Sent::kShowChartBoostHome, gx::Value()); }
 
 #define TUK_GUARDED_REQUEST(function, memberId, message) \
     void TukAdsManager::function() {                     \
@@ -189,23 +190,23 @@ void TukAdsManager::showChartBoostHome() { sendMessageWithParams("showChartBoost
         sendMessageWithParams(message, gx::Value());     \
     }
 
-TUK_GUARDED_REQUEST(loadAdmobBanner, admobBannerId, "loadAdmobBanner")
-TUK_GUARDED_REQUEST(showAdmobBanner, admobBannerId, "showAdmobBanner")
-TUK_GUARDED_REQUEST(hideAdmobBanner, admobBannerId, "hideAdmobBanner")
-TUK_GUARDED_REQUEST(loadMopubBanner, mopubBannerId, "loadMopubBanner")
-TUK_GUARDED_REQUEST(showMopubBanner, mopubBannerId, "showMopubBanner")
-TUK_GUARDED_REQUEST(hideMopubBanner, mopubBannerId, "hideMopubBanner")
-TUK_GUARDED_REQUEST(showAdmobInters, admobIntersId, "showAdmobInters")
-TUK_GUARDED_REQUEST(showMopubInters, mopubIntersId, "showMopubInters")
+TUK_GUARDED_REQUEST(loadAdmobBanner, admobBannerId, JavaBridge::Sent::kLoadAdmobBanner)
+TUK_GUARDED_REQUEST(showAdmobBanner, admobBannerId, JavaBridge::Sent::kShowAdmobBanner)
+TUK_GUARDED_REQUEST(hideAdmobBanner, admobBannerId, JavaBridge::Sent::kHideAdmobBanner)
+TUK_GUARDED_REQUEST(loadMopubBanner, mopubBannerId, JavaBridge::Sent::kLoadMopubBanner)
+TUK_GUARDED_REQUEST(showMopubBanner, mopubBannerId, JavaBridge::Sent::kShowMopubBanner)
+TUK_GUARDED_REQUEST(hideMopubBanner, mopubBannerId, JavaBridge::Sent::kHideMopubBanner)
+TUK_GUARDED_REQUEST(showAdmobInters, admobIntersId, JavaBridge::Sent::kShowAdmobInters)
+TUK_GUARDED_REQUEST(showMopubInters, mopubIntersId, JavaBridge::Sent::kShowMopubInters)
 
 void TukAdsManager::loadAdmobInters(const std::string& id) {
     if (!usable(admobIntersId)) return;
     ensureIdsSent();
-    sendMessageWithParams("loadAdmobInters", oneString("intersId", chosenId(id, admobIntersId)));
+    sendMessageWithParams(JavaBridge::Sent::kLoadAdmobInters, oneString("intersId", chosenId(id, admobIntersId)));
 }
 
 void TukAdsManager::loadMopubInters(const std::string& id) {
     if (!usable(mopubIntersId)) return;
     ensureIdsSent();
-    sendMessageWithParams("loadMopubInters", oneString("intersId", chosenId(id, mopubIntersId)));
+    sendMessageWithParams(JavaBridge::Sent::kLoadMopubInters, oneString("intersId", chosenId(id, mopubIntersId)));
 }

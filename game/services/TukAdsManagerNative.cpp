@@ -4,10 +4,11 @@
 // draw its own clickable ad view over exactly that area.
 #include "bridge/NDKHelper.h"
 #include "bridge/Tuklog.h"
-#include "engine/platform/FileLookup.h"
-#include "engine/text/Label.h"
-#include "engine/render/TextureCache.h"
+#include "contract/JavaBridge.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileLookup.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/Label.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "services/TukAdsManager.h"
@@ -35,9 +36,12 @@ gx::Value partRectangle(const gx::Node* part, float scale) {
 }
 
 void setText(gx::Node* node, const std::string& text) {
-    if (auto* t = dynamic_cast<gx::Text*>(node)) t->setString(text);
-    else if (auto* b = dynamic_cast<gx::TextBMFont*>(node)) b->setString(text);
-    else if (auto* l = dynamic_cast<gx::Label*>(node)) l->setString(text);
+    if (auto* t = dynamic_cast<gx::Text*>(node))
+        t->setString(text);
+    else if (auto* b = dynamic_cast<gx::TextBMFont*>(node))
+        b->setString(text);
+    else if (auto* l = dynamic_cast<gx::Label*>(node))
+        l->setString(text);
 }
 
 // Loads the picture file into the image part (read again if cached) and puts its rectangle in
@@ -64,18 +68,18 @@ void TukAdsManager::loadAdmobNative(const std::string& id, const std::string& na
     params["nativeId"] = id.size() > kConfiguredIdLength ? id : admobNativeId;
     params["name"] = name;
     NDKHelper::addSelector(
-        kGroup, "loadNativeSuccess", [this](gx::Node* node, const gx::Value& value) { loadNativeSuccess(node, value); },
-        nullptr);
-    sendMessageWithParams("loadAdmobNative", gx::Value(std::move(params)));
+        kGroup, JavaBridge::Received::kLoadNativeSuccess,
+        [this](gx::Node* node, const gx::Value& value) { loadNativeSuccess(node, value); }, nullptr);
+    sendMessageWithParams(JavaBridge::Sent::kLoadAdmobNative, gx::Value(std::move(params)));
 }
 
 void TukAdsManager::loadFacebookNative() {
     if (admobNativeId.size() <= kUnusableIdLength) return;
     ensureIdsSent();
     NDKHelper::addSelector(
-        kGroup, "loadNativeSuccess", [this](gx::Node* node, const gx::Value& value) { loadNativeSuccess(node, value); },
-        nullptr);
-    sendMessageWithParams("loadFacebookNative", gx::Value());
+        kGroup, JavaBridge::Received::kLoadNativeSuccess,
+        [this](gx::Node* node, const gx::Value& value) { loadNativeSuccess(node, value); }, nullptr);
+    sendMessageWithParams(JavaBridge::Sent::kLoadFacebookNative, gx::Value());
 }
 
 void TukAdsManager::loadNativeSuccess(gx::Node*, const gx::Value& value) {
@@ -95,7 +99,7 @@ void TukAdsManager::loadNativeSuccess(gx::Node*, const gx::Value& value) {
             nativeAds[stringOf(params, "name")] = std::move(ad);
         }
     }
-    NDKHelper::removeSelectorInGroup(kGroup, "loadNativeSuccess");
+    NDKHelper::removeSelectorInGroup(kGroup, JavaBridge::Received::kLoadNativeSuccess);
 }
 
 bool TukAdsManager::isNativeAdAvailable(const std::string& name) {
@@ -129,8 +133,8 @@ bool TukAdsManager::setNativeAdPositionWithNode(gx::Node* node, const std::strin
         const gx::Point origin = director->getVisibleOrigin();
         const double width = panel->getContentSize().width * scale;
         const double height = panel->getContentSize().height * scale;
-        params["adsize"] = rectangle(world.x - origin.x, director->getWinSize().height - world.y - height - origin.y,
-                                     width, height);
+        params["adsize"] =
+            rectangle(world.x - origin.x, director->getWinSize().height - world.y - height - origin.y, width, height);
     }
     placePicture(icon, ad.getIconPath(), scale, "icon", params);
     placePicture(image, ad.getImagePath(), scale, "image", params);
@@ -140,12 +144,12 @@ bool TukAdsManager::setNativeAdPositionWithNode(gx::Node* node, const std::strin
         setText(callToAction, ad.getCallToAction());
         if (button) params["callToAction"] = partRectangle(button, scale);
     }
-    sendMessageWithParams("createNativeAd", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kCreateNativeAd, gx::Value(std::move(params)));
     return true;
 }
 
 void TukAdsManager::setNativeAdVisible(bool visible) {
     gx::ValueMap params;
     params["visible"] = visible;
-    sendMessageWithParams("setNativeAdVisible", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kSetNativeAdVisible, gx::Value(std::move(params)));
 }

@@ -1,6 +1,7 @@
 #include "services/TukGameServices.h"
 
 #include "bridge/NDKHelper.h"
+#include "contract/JavaBridge.h"
 
 TukGameServices* TukGameServices::m_sIntance = nullptr;
 
@@ -19,21 +20,23 @@ void TukGameServices::submitScore(const std::string& leaderBoardName, int score)
     params["leaderBoardName"] = leaderBoardName;
     params["score"] = score;
     if (score <= 0) return;
-    sendMessageWithParams("submitScore", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kSubmitScore, gx::Value(std::move(params)));
 }
 
 void TukGameServices::showLeaderBoardIntent(const std::string& leaderBoardName) {
     gx::ValueMap params;
     params["leaderBoardName"] = leaderBoardName;
-    sendMessageWithParams("showLeaderBoard", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kShowLeaderBoard, gx::Value(std::move(params)));
 }
 
 void TukGameServices::unlockAchievement(const std::string& achievementName) {
     gx::ValueMap params;
     params["achievementName"] = achievementName;
-    sendMessageWithParams("unlockAchievement", gx::Value(std::move(params)));
+    sendMessageWithParams(JavaBridge::Sent::kUnlockAchievement, gx::Value(std::move(params)));
 }
 
-void TukGameServices::showAchievementIntent() { sendMessageWithParams("showAchievement", gx::Value()); }
+void TukGameServices::showAchievementIntent() {
+    sendMessageWithParams(JavaBridge::Sent::kShowAchievement, gx::Value());
+}
 
-void TukGameServices::connect() { sendMessageWithParams("connect", gx::Value()); }
+void TukGameServices::connect() { sendMessageWithParams(JavaBridge::Sent::kConnect, gx::Value()); }

@@ -39,8 +39,9 @@ GAME_ALLOWED = {
     "app": {"foundation", "bridge", "services", "gameplay", "dialogs", "scenes"},
 }
 # Top-level folders and the top-level folders they must never include.
-FORBIDDEN = {"engine": {"game", "host", "desktop"}, "host": {"game"}}
-SCANNED = ("engine", "host", "game", "desktop")
+# The bridge's contract (contract/) is the one header both the game and the host hold to.
+FORBIDDEN = {"engine": {"game", "host", "desktop"}, "host": {"game"}, "contract": {"engine", "game", "host", "desktop"}}
+SCANNED = ("engine", "host", "game", "desktop", "contract")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

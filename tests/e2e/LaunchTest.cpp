@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "contract/JavaBridge.h"
 #include "e2e/GameRun.h"
 
 namespace gxtest {
@@ -61,7 +62,8 @@ int loggedFrame(const GameRun& run, const std::string& text) {
 // The frame of the welcome scene's social check: the direct query it makes.
 int socialCheckFrame(const GameRun& run) {
     for (const auto& line : run.bridgeLog())
-        if (line.IsObject() && line.HasMember("method") && std::string(line["method"].GetString()) == "isLoggedIn")
+        if (line.IsObject() && line.HasMember("method") &&
+            std::string(line["method"].GetString()) == JavaBridge::kIsLoggedIn.name)
             return line["frame"].GetInt();
     return -1;
 }
@@ -154,8 +156,7 @@ TEST(LaunchTest, WithoutAnAnswerTheWelcomeSceneWaitsTenSecondsThenFadesToTheMenu
     ASSERT_EQ(run.run("--frames 920 --http-timeout-frames 900 --config-server " + server.url()), 0) << runErrors(run);
 
     // The request fails at its time-out, long after the scene stopped waiting for it.
-    EXPECT_EQ(loggedFrameWhere(run, [](const std::string& text) { return text.starts_with("response code"); }),
-              900);
+    EXPECT_EQ(loggedFrameWhere(run, [](const std::string& text) { return text.starts_with("response code"); }), 900);
     const int closing = loggedFrame(run, "animationChangeScene");
     EXPECT_NEAR(closing, 10 * kFramesPerSecond + 1, 1);
     expectClosingThenFade(handover(run, 590, 770), closing);
@@ -175,11 +176,14 @@ TEST(LaunchTest, ARefusedConnectionEndsTheWaitRightAfterTheSocialCheck) {
 std::string promotionScript(const GameRun& run) {
     return "300 tap-node play1_btn\n"
            "360 tap-node pause_btn\n"
-           "400 dump " + run.path("pause.json") + "\n"
+           "400 dump " +
+           run.path("pause.json") +
+           "\n"
            "410 tap-node btn_resume\n"
            "# with seed 7 the second ball lands on a wrong colour at frame 594; the offer pops up 0.5 s later\n"
            "640 tap-node no_btn\n"
-           "720 dump " + run.path("gameover.json") + "\n";
+           "720 dump " +
+           run.path("gameover.json") + "\n";
 }
 
 TEST(LaunchTest, TheSampleServersCatalogueReachesTheDialogsAndStaysForALaunchWithoutIt) {
@@ -230,13 +234,16 @@ TEST(LaunchTest, CoinsEarnedInFreeSpinBuyASpinnerThatColorMatchThenUses) {
               "2600 tap-node pause_btn\n"
               "2630 tap-node btn_menu\n"
               "2800 tap-node btn_store\n"
-              "2840 dump " + run.path("store.json") + "\n" +
+              "2840 dump " +
+              run.path("store.json") + "\n" +
               "# the middle of the second tile, spinner_02 (50 coins)\n"
               "2840 tap 360 800\n"
-              "2860 dump " + run.path("bought.json") + "\n" +
+              "2860 dump " +
+              run.path("bought.json") + "\n" +
               "2870 tap-node back_btn\n"
               "2900 tap-node play1_btn\n"
-              "3000 dump " + run.path("colormatch.json") + "\n";
+              "3000 dump " +
+              run.path("colormatch.json") + "\n";
     run.setScript(script);
     ASSERT_EQ(run.run("--seed 7 --config-server " + closedPortUrl()), 0) << runErrors(run);
 
@@ -266,13 +273,17 @@ TEST(LaunchTest, CoinsEarnedInFreeSpinBuyASpinnerThatColorMatchThenUses) {
 
 TEST(LaunchTest, BackgroundAndForegroundInAGameLeaveSceneStateAndSwitchesAsTheyWere) {
     GameRun run("");
-    run.setScript("800 tap-node btn_sound\n"
-                  "820 tap-node play1_btn\n"
-                  "880 dump " + run.path("before.json") + "\n" +
-                  "881 background\n"
-                  "900 dump " + run.path("during.json") + "\n" +
-                  "920 foreground\n"
-                  "930 dump " + run.path("after.json") + "\n");
+    run.setScript(
+        "800 tap-node btn_sound\n"
+        "820 tap-node play1_btn\n"
+        "880 dump " +
+        run.path("before.json") + "\n" +
+        "881 background\n"
+        "900 dump " +
+        run.path("during.json") + "\n" +
+        "920 foreground\n"
+        "930 dump " +
+        run.path("after.json") + "\n");
     ASSERT_EQ(run.run("--seed 7 --config-server " + closedPortUrl()), 0) << runErrors(run);
 
     rapidjson::Document before = run.json("before.json");

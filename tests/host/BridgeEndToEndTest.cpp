@@ -6,6 +6,7 @@
 #include "bridge/TukPlatform.h"
 #include "bridge/TukUtils.h"
 #include "bridge/Tuklog.h"
+#include "contract/JavaBridge.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/Image.h"
@@ -122,9 +123,9 @@ TEST_F(HostTest, BridgeLogHasOneLinePerMessageAnswerAndQuery) {
     EXPECT_NE(alert.find(R"("title":"T\u00E9")"), std::string::npos) << alert;
     EXPECT_EQ(alert.find('\xC3'), std::string::npos);
     EXPECT_EQ(lines[1].getString("dir"), "call");
-    EXPECT_EQ(lines[1].getString("class"), "com/tukgame/lib/TukAdsManager");
-    EXPECT_EQ(lines[1].getString("method"), "isIntersReady");
-    EXPECT_EQ(lines[1].getString("sig"), "()Z");
+    EXPECT_EQ(lines[1].getString("class"), JavaBridge::kIsIntersReady.className);
+    EXPECT_EQ(lines[1].getString("method"), JavaBridge::kIsIntersReady.name);
+    EXPECT_EQ(lines[1].getString("sig"), JavaBridge::kIsIntersReady.signature);
     EXPECT_EQ(lines[1].find("result")->kind(), JsonValue::Kind::Bool);
     auto answered =
         std::find_if(lines.rbegin(), lines.rend(), [](const JsonValue& l) { return l.getString("dir") == "in"; });
@@ -258,8 +259,9 @@ TEST_F(HostTest, MalformedAndUnknownMessagesGiveOneLogLineAndTheHostGoesOn) {
                            R"({"calling_method_name":"noSuchMessage"})",
                            "{\"calling_method_name\":\"a\xFF\"}"};
     gx::JniMethodInfo receive;
-    ASSERT_TRUE(gx::JniHelper::getStaticMethodInfo(receive, host::DesktopHost::kBridgeClass, "ReceiveCppMessage",
-                                                   "(Ljava/lang/String;)V"));
+    ASSERT_TRUE(gx::JniHelper::getStaticMethodInfo(receive, JavaBridge::kReceiveCppMessage.className,
+                                                   JavaBridge::kReceiveCppMessage.name,
+                                                   JavaBridge::kReceiveCppMessage.signature));
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         gx::LogCapture capture;

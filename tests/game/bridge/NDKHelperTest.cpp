@@ -10,6 +10,7 @@
 
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "contract/JavaBridge.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JniHelper.h"
 
@@ -33,10 +34,13 @@ protected:
 
     // Registers a selector under (group, name) that records what it is called with.
     void record(const char* group, const char* name) {
-        NDKHelper::addSelector(group, name, [this, tag = std::string(group) + "/" + name](gx::Node*, const gx::Value& v) {
-            calls.push_back(tag);
-            values.push_back(v);
-        }, nullptr);
+        NDKHelper::addSelector(
+            group, name,
+            [this, tag = std::string(group) + "/" + name](gx::Node*, const gx::Value& v) {
+                calls.push_back(tag);
+                values.push_back(v);
+            },
+            nullptr);
     }
 
     std::vector<std::string> calls;
@@ -49,7 +53,8 @@ TEST_F(Bridge, ReRegisteringReplacesAndRemovalMovesTheLastRegistrationIntoThePla
     record("B", "c");
     record("A", "d");
     int replaced = 0;
-    NDKHelper::addSelector("A", "b", [&](gx::Node*, const gx::Value&) { ++replaced; }, nullptr);
+    NDKHelper::addSelector(
+        "A", "b", [&](gx::Node*, const gx::Value&) { ++replaced; }, nullptr);
     EXPECT_EQ(registry(), (std::vector<std::string>{"A/a", "A/d", "B/c", "A/b"}));
     deliver(R"({"calling_method_name":"b"})");
     EXPECT_EQ(replaced, 1);
@@ -76,11 +81,14 @@ TEST_F(Bridge, AnIncomingNameRunsOnlyTheRegistrationNearestTheFront) {
 }
 
 TEST_F(Bridge, ASelectorMayRemoveItselfAndRegisterAnother) {
-    NDKHelper::addSelector("G", "once", [&](gx::Node*, const gx::Value&) {
-        NDKHelper::removeSelectorInGroup("G", "once");
-        record("G", "next");
-        calls.push_back("once");
-    }, nullptr);
+    NDKHelper::addSelector(
+        "G", "once",
+        [&](gx::Node*, const gx::Value&) {
+            NDKHelper::removeSelectorInGroup("G", "once");
+            record("G", "next");
+            calls.push_back("once");
+        },
+        nullptr);
     deliver(R"({"calling_method_name":"once"})");
     EXPECT_EQ(calls, std::vector<std::string>{"once"});
     EXPECT_EQ(registry(), std::vector<std::string>{"G/next"});
@@ -213,10 +221,11 @@ TEST_F(Bridge, ReceivedTextIsLoggedAsDataAroundTheSelectorRun) {
 }
 
 TEST_F(Bridge, ASelectorThatThrowsCostsOneLineAndTheEntryGoesOnServing) {
-    NDKHelper::addSelector("G", "standard", [](gx::Node*, const gx::Value& v) {
-        throw std::runtime_error("bad answer " + v.asString());
-    }, nullptr);
-    NDKHelper::addSelector("G", "other", [](gx::Node*, const gx::Value&) { throw 7; }, nullptr);
+    NDKHelper::addSelector(
+        "G", "standard", [](gx::Node*, const gx::Value& v) { throw std::runtime_error("bad answer " + v.asString()); },
+        nullptr);
+    NDKHelper::addSelector(
+        "G", "other", [](gx::Node*, const gx::Value&) { throw 7; }, nullptr);
     record("G", "probe");
     gx::LogCapture capture;
     EXPECT_NO_THROW(deliver(R"({"calling_method_name":"standard","calling_method_params":"x"})"));
@@ -240,8 +249,10 @@ TEST_F(Bridge, WithoutTheJavaClassesQueriesAnswerFalseOrEmptyAndSendingDoesNothi
     TukPlatform::showNotification("text", 1, 1);
     TukPlatform::rate();
     sendMessageWithParams("myLog", gx::Value(1));
-    EXPECT_TRUE(capture.contains("jni: no static method com/tukgame/lib/TukUtils.isAppInstalled (Ljava/lang/String;)Z"));
-    EXPECT_TRUE(capture.contains("jni: no static method com/tukgame/ndkwrapper/AndroidNDKHelper.ReceiveCppMessage"));
+    EXPECT_TRUE(capture.contains(std::string("jni: no static method ") + JavaBridge::kIsAppInstalled.className + "." +
+                                 JavaBridge::kIsAppInstalled.name + " " + JavaBridge::kIsAppInstalled.signature));
+    EXPECT_TRUE(capture.contains(std::string("jni: no static method ") + JavaBridge::kBridgeClass + "." +
+                                 JavaBridge::kReceiveCppMessage.name));
 }
 
 }  // namespace

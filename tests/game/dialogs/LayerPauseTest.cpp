@@ -3,6 +3,7 @@
 // transition, the silent store button), and the cross-promotion picture fitted to its panel.
 // The Java part is a small host that says whether an interstitial is ready and keeps the names
 // of the messages it receives.
+#include "contract/JavaBridge.h"
 #include "dialogs/LayerPause.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,13 @@ const char* const kClick = "sfx/button_click.mp3";
 class FakeJava : public gx::JniHost {
 public:
     bool hasStaticMethod(const std::string& className, const std::string& methodName, const std::string&) override {
-        return (className == "com/tukgame/lib/TukAdsManager" && methodName == "isIntersReady") ||
-               (className == kBridgeClass && methodName == kBridgeReceiveMethod);
+        return (className == JavaBridge::kIsIntersReady.className && methodName == JavaBridge::kIsIntersReady.name) ||
+               (className == JavaBridge::kReceiveCppMessage.className &&
+                methodName == JavaBridge::kReceiveCppMessage.name);
     }
     gx::JniValue callStaticMethod(const std::string&, const std::string& methodName, const std::string&,
                                   const std::vector<gx::JniValue>& args) override {
-        if (methodName == "isIntersReady") return intersReady;
+        if (methodName == JavaBridge::kIsIntersReady.name) return intersReady;
         json_t* message = json_loads(std::get<std::string>(args.at(0)).c_str(), 0, nullptr);
         messages.push_back(json_string_value(json_object_get(message, "calling_method_name")));
         json_decref(message);

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
+#include "contract/JavaBridge.h"
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
 #include "engine/audio/Audio.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "foundation/Sound.h"
 #include "foundation/VisibleRect.h"
@@ -29,9 +30,9 @@ namespace gxtest {
 // Takes the bridge's outgoing messages as the Java part would, and keeps their texts.
 class BridgeRecorder : public gx::JniHost {
 public:
-    bool hasStaticMethod(const std::string& className, const std::string& methodName,
-                         const std::string&) override {
-        return className == kBridgeClass && methodName == kBridgeReceiveMethod;
+    bool hasStaticMethod(const std::string& className, const std::string& methodName, const std::string&) override {
+        return className == JavaBridge::kReceiveCppMessage.className &&
+               methodName == JavaBridge::kReceiveCppMessage.name;
     }
     gx::JniValue callStaticMethod(const std::string&, const std::string&, const std::string&,
                                   const std::vector<gx::JniValue>& args) override {

@@ -12,12 +12,13 @@
 
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "contract/JavaBridge.h"
 #include "dialogs/LayerLevelUp.h"
 #include "dialogs/LayerStore.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/platform/JniHelper.h"
 #include "engine/director/Director.h"
+#include "engine/platform/JniHelper.h"
 #include "foundation/Factory.h"
 #include "foundation/NodeLookup.h"
 #include "foundation/Sound.h"
@@ -32,14 +33,14 @@ namespace freespintest {
 // Stands in for the Java part: keeps each bridge message's JSON text.
 class RecordingJavaSide : public gx::JniHost {
 public:
-    bool hasStaticMethod(const std::string& className, const std::string& methodName,
-                         const std::string&) override {
-        return (className == kBridgeClass && methodName == kBridgeReceiveMethod) ||
-               (className == TukPlatform::kAdsClass && methodName == "isIntersReady");
+    bool hasStaticMethod(const std::string& className, const std::string& methodName, const std::string&) override {
+        return (className == JavaBridge::kReceiveCppMessage.className &&
+                methodName == JavaBridge::kReceiveCppMessage.name) ||
+               (className == JavaBridge::kIsIntersReady.className && methodName == JavaBridge::kIsIntersReady.name);
     }
     gx::JniValue callStaticMethod(const std::string&, const std::string& methodName, const std::string&,
                                   const std::vector<gx::JniValue>& args) override {
-        if (methodName == "isIntersReady") return intersReady;
+        if (methodName == JavaBridge::kIsIntersReady.name) return intersReady;
         messages.push_back(std::get<std::string>(args.at(0)));
         return {};
     }
@@ -96,9 +97,7 @@ protected:
         director->dispatchTouch(gx::TouchEvent::Code::Ended, touch);
     }
     // A finger down and up on the node's position (world space).
-    static void tap(const gx::Node* node) {
-        swipe({node->getParent()->convertToWorldSpace(node->getPosition())});
-    }
+    static void tap(const gx::Node* node) { swipe({node->getParent()->convertToWorldSpace(node->getPosition())}); }
     // The first level-up dialog of the running scene, or null.
     static LayerLevelUp* levelUpDialog() {
         return findChild<LayerLevelUp>(gx::Director::getInstance()->getRunningScene(), LayerLevelUp::kName);

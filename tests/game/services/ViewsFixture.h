@@ -14,6 +14,7 @@
 
 #include "bridge/NDKHelper.h"
 #include "bridge/TukPlatform.h"
+#include "contract/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/FileLookup.h"
@@ -38,15 +39,15 @@ struct Sent {
 class FakeJava : public gx::JniHost {
 public:
     bool hasStaticMethod(const std::string& className, const std::string& method, const std::string&) override {
-        return (className == TukPlatform::kUtilsClass && method == "isAppInstalled") ||
+        return (className == JavaBridge::kIsAppInstalled.className && method == JavaBridge::kIsAppInstalled.name) ||
                (className == gx::kPlatformClass && method == gx::kOpenUrlMethod) ||
-               (className == kBridgeClass && method == kBridgeReceiveMethod);
+               (className == JavaBridge::kReceiveCppMessage.className && method == JavaBridge::kReceiveCppMessage.name);
     }
 
     gx::JniValue callStaticMethod(const std::string&, const std::string& method, const std::string&,
                                   const std::vector<gx::JniValue>& args) override {
         const std::string& text = std::get<std::string>(args.at(0));
-        if (method == "isAppInstalled") return installed.count(text) > 0;
+        if (method == JavaBridge::kIsAppInstalled.name) return installed.count(text) > 0;
         if (method == gx::kOpenUrlMethod) {
             opened.push_back(text);
             return true;
