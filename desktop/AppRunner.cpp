@@ -12,14 +12,15 @@
 #include <random>
 #include <thread>
 
-#include "app/FirstScene.h"
-#include "bridge/NDKHelper.h"
 #include "desktop/DesktopLog.h"
 #include "desktop/FrameClock.h"
+#include "desktop/HostSettingsLinks.h"
 #include "desktop/ResourceFolder.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowInput.h"
+#include "app/FirstScene.h"
+#include "bridge/NDKHelper.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -164,9 +165,10 @@ bool AppRunner::start() {
     // come up; the scene takes them when it is built.
     for (const std::string& picture : firstPictures()) gx::TextureCache::getInstance().preloadImages({picture});
     if (!_options.headless && !hasDisplay())
-        return refuse(1,
-                      "no display to open the window on: run with --headless, or under a virtual display "
-                      "(xvfb-run -a build/gyrolume)");
+        return refuse(1, "no display to open the window on: run with --headless, or under a virtual display "
+                         "(./play --xvfb, or xvfb-run -a build/gyrolume)");
+    // The record names the ad switches the session starts with.
+    host::HostSettings::inFolder(files.getWritablePath()).resolveAdSwitches(_options.host);
     if (!seedAndRecord()) return false;
     gateHttp();
 
@@ -186,6 +188,9 @@ bool AppRunner::start() {
                                                 &Java_com_tukgame_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler);
     _host->install();
     _host->setPresenter(std::make_unique<host::HostOverlays>());
+    std::function<gx::SdlWindowRenderer*()> window;
+    if (!_options.headless) window = [this] { return _presented ? _window.get() : nullptr; };
+    _host->setSettingsLinks(hostSettingsLinks(window));
     // A full-screen ad pauses the application as it does on a phone.
     _host->onBackground = [this] { setBackground(kFullScreenAd, true); };
     _host->onForeground = [this] { setBackground(kFullScreenAd, false); };

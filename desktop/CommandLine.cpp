@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/FirstScene.h"
+#include "desktop/KeyActions.h"
 
 namespace {
 
@@ -162,8 +163,17 @@ void declareOptions(CLI::App& app, RunOptions& o) {
              "for tests: an HTTP request unanswered after N frames fails\nthen, and a headless run does not "
              "wait in real time for answers",
              [&o](Text v) { o.httpTimeoutFrames = frameCount(v, "--http-timeout-frames"); });
-    addValue(app, "--host-ads", "ready|none", "whether the desktop host serves ads (default ready)",
-             [&o](Text v) { o.host.adsReady = eitherOf(v, "--host-ads", "ready", "none"); });
+    addValue(app, "--host-ads", "ready|none", "whether the desktop host serves ads (default ready)", [&o](Text v) {
+        o.host.adsReady = eitherOf(v, "--host-ads", "ready", "none");
+        o.hostAdsGiven = true;
+    });
+    addValue(app, "--host-interstitials", "on|off",
+             "whether the host's stand-in interstitials show from the start\n(default: as chosen in its settings, "
+             "else on headless\nor with --host-ads ready, off in a window)",
+             [&o](Text v) { o.host.showInterstitials = eitherOf(v, "--host-interstitials", "on", "off"); });
+    addValue(app, "--host-videos", "on|off",
+             "whether its stand-in rewarded videos show from the start\n(default: as chosen in its settings, else on)",
+             [&o](Text v) { o.host.showRewardedVideos = eitherOf(v, "--host-videos", "on", "off"); });
     addValue(app, "--host-reward", "complete|early", "how a rewarded video ends (default complete)", [&o](Text v) {
         o.host.rewardEnd = eitherOf(v, "--host-reward", "complete", "early") ? HostOptions::RewardEnd::Complete
                                                                              : HostOptions::RewardEnd::Early;
@@ -261,6 +271,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (o.headless && !o.frames && o.inputFile.empty())
         return failure("--headless needs --frames N or an --input script to know when to stop");
     o.host.headless = o.hostOverlaysClose.value_or(o.headless);
+    o.host.interstitialsByDefault = o.headless || o.hostAdsGiven;
     return result;
 }
 
@@ -280,6 +291,9 @@ std::string CommandLine::replayArguments(const RunOptions& o, unsigned long long
     }
     if (o.colorAid) words += " --color-aid";
     add("--host-overlays", o.host.headless ? "close" : "wait");
+    // As the session started with them, whatever the replay's own defaults are.
+    if (o.host.showInterstitials) add("--host-interstitials", *o.host.showInterstitials ? "on" : "off");
+    if (o.host.showRewardedVideos) add("--host-videos", *o.host.showRewardedVideos ? "on" : "off");
     return words;
 }
 
@@ -289,8 +303,8 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
     RunOptions unused;
     CLI::App app(kDescription, "gyrolume");
     declareOptions(app, unused);
-    // Wide enough for "--host-reward complete|early".
-    app.get_formatter()->column_width(31);
+    // Wide enough for "--host-interstitials on|off".
+    app.get_formatter()->column_width(32);
     app.footer(
         "Input script: one command a line, \"#\" starts a comment; FRAME counts the application's\n"
         "frames from 1; coordinates are design units (world space).\n"
@@ -306,7 +320,12 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
         "  FRAME http TAG [N]           the answer to the Nth request with that tag arrives (a\n"
         "                               record's network input: with such lines, every answer\n"
         "                               waits for its line)\n"
-        "  FRAME key NAME               a key press: Escape, Space, Return, C or F11 (as in the window)\n"
+        "  FRAME key NAME               a key press, as in the window:\n"
+        "                               " +
+        KeyActions::keyNames() +
+        "\n"
+        "  FRAME wheel X Y DX DY        the mouse wheel turned with the pointer at (X, Y): DX\n"
+        "                               notches to the right, DY away from the player\n"
         "  FRAME wait NODE [MAX]        hold the later commands until a visible node of that name\n"
         "                               shows (fails after MAX frames, default 600); their frame\n"
         "                               numbers then count from the frame the wait ended at:\n"
@@ -314,11 +333,17 @@ std::string CommandLine::help(const std::string& resourcesFolder) {
         "                               the game scene showed\n"
         "Headless without --frames, the run ends after the script's last command.\n"
         "\n"
-        "In the window: the mouse (or a finger) is the touch; F11 or Alt+Enter toggles full\n"
-        "screen; minimising the window, or leaving it with both the keyboard and the mouse (a\n"
-        "screen lock), sends the game to the background as a phone's home button does.\n"
+        "In the window: the mouse (or a finger) is the touch, and its wheel scrolls the store;\n"
+        "F11 or Alt+Enter toggles full screen; minimising the window, or leaving it with both\n"
+        "the keyboard and the mouse (a screen lock), sends the game to the background as a\n"
+        "phone's home button does.\n"
         "In a mode, Esc is the pause button; on a dialog, its back button (Resume, Back, No,\n"
-        "Menu, Collect). Space and Enter are a tap on the color-match game.\n"
+        "Menu, Collect); on the host's ads, alerts and settings, their close or OK. Enter\n"
+        "presses a dialog's first button (Resume, Yes, Replay, Collect, Back) or the host's\n"
+        "OK or close, and with neither up it is a tap on the color-match game, as Space is.\n"
+        "F1, the gear in the bottom-right corner or a controller's Back opens the host's\n"
+        "settings: sound, effects volume, full screen, colour aid, the stand-in ads and the\n"
+        "first-game hints (Up and Down move between them, Left and Right set the volume).\n"
         "\n"
         "Resources: " +
         resourcesFolder +

@@ -45,6 +45,9 @@ struct RunOptions {
     std::string scene;
     // Turn the colour aid on (and store it) before the game starts.
     bool colorAid = false;
+    // Whether --host-ads was given (then the stand-in interstitials show by default in a window
+    // too).
+    bool hostAdsGiven = false;
     // The host's behaviour, the bridge log and the headless flag.
     host::HostOptions host;
 };
@@ -60,8 +63,8 @@ public:
     // The line of --version.
     static std::string version();
     // The options that make the same session again, for a session record's header: the seed,
-    // the frame, the first scene, the data folder, the server, the host's behaviour (words
-    // quoted for a shell where they need it).
+    // the frame, the first scene, the data folder, the server, the host's behaviour with the ad
+    // switches it started with (words quoted for a shell where they need it).
     static std::string replayArguments(const RunOptions& options, unsigned long long seed);
 
     Outcome outcome = Outcome::Run;

@@ -9,37 +9,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "gameplay/WorldGame1.h"
+#include "host/DesktopHost.h"
 #include "services/PlayerProgress.h"
 
 namespace {
 
-// A button of the top dialog and where a tap presses it (world space).
-struct Target {
-    gx::Widget* widget;
-    gx::Point centre;
-};
-
-// Every widget under `node` that does something when tapped and that a tap would reach now.
-void collectTargets(gx::Node* node, std::vector<Target>& targets) {
-    auto* widget = dynamic_cast<gx::Widget*>(node);
-    if (widget && widget->isTouchEnabled() && widget->getTouchEventListener())
-        if (const std::optional<gx::Point> centre = KeyActions::tapPointOf(widget))
-            targets.push_back({widget, *centre});
-    for (gx::Node* child : node->getChildren()) collectTargets(child, targets);
-}
-
-std::vector<Target> targetsOfTopDialog() {
-    std::vector<Target> targets;
-    if (gx::Node* dialog = KeyActions::topDialog()) collectTargets(dialog, targets);
-    return targets;
-}
-
-// The first target in reading order: the highest centre (y is up), then the leftmost.
-const Target& firstInReadingOrder(const std::vector<Target>& targets) {
-    return *std::min_element(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
-        return a.centre.y != b.centre.y ? a.centre.y > b.centre.y : a.centre.x < b.centre.x;
-    });
-}
+using Target = KeyActions::DialogButton;
 
 // The target nearest to `from` in the direction (a unit vector), favouring those straight
 // ahead over those off to the side; null when none lies that way.
@@ -136,7 +111,14 @@ void GamepadInput::close(SDL_JoystickID id) {
     setFocus(nullptr);
 }
 
+// Where the host's overlay is up, its keys act instead: the game's dialogs below it cannot be
+// reached.
 void GamepadInput::button(Uint8 button) {
+    const host::DesktopHost* host = KeyActions::installedHost();
+    if (host != nullptr && host->takesInput()) {
+        hostButton(button);
+        return;
+    }
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             refreshFocus();
@@ -145,12 +127,26 @@ void GamepadInput::button(Uint8 button) {
             else
                 _keys.tapColorMatch();
             break;
-        case SDL_CONTROLLER_BUTTON_B: _keys.back(); break;
+        case SDL_CONTROLLER_BUTTON_B: _keys.act(SDLK_ESCAPE); break;
+        case SDL_CONTROLLER_BUTTON_BACK: _keys.act(SDLK_F1); break;
         case SDL_CONTROLLER_BUTTON_START: _keys.pause(); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: moveFocus({0, 1}); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveFocus({0, -1}); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: moveFocus({-1, 0}); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: moveFocus({1, 0}); break;
+        default: break;
+    }
+}
+
+void GamepadInput::hostButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: _keys.act(SDLK_RETURN); break;
+        case SDL_CONTROLLER_BUTTON_B: _keys.act(SDLK_ESCAPE); break;
+        case SDL_CONTROLLER_BUTTON_BACK: _keys.act(SDLK_F1); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: _keys.act(SDLK_UP); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: _keys.act(SDLK_DOWN); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: _keys.act(SDLK_LEFT); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: _keys.act(SDLK_RIGHT); break;
         default: break;
     }
 }
@@ -190,20 +186,16 @@ void GamepadInput::lift() {
 }
 
 void GamepadInput::refreshFocus() {
-    const std::vector<Target> targets = targetsOfTopDialog();
-    if (targets.empty()) {
-        setFocus(nullptr);
-        return;
-    }
+    const std::vector<Target> targets = KeyActions::buttonsOfTopDialog();
     const bool stillThere =
         std::any_of(targets.begin(), targets.end(), [this](const Target& t) { return t.widget == _focused.get(); });
-    if (!stillThere) setFocus(firstInReadingOrder(targets).widget);
+    if (!stillThere) setFocus(KeyActions::firstButtonOfTopDialog());
 }
 
 void GamepadInput::moveFocus(gx::Point direction) {
     refreshFocus();
     if (!_focused) return;
-    const std::vector<Target> targets = targetsOfTopDialog();
+    const std::vector<Target> targets = KeyActions::buttonsOfTopDialog();
     const auto current =
         std::find_if(targets.begin(), targets.end(), [this](const Target& t) { return t.widget == _focused.get(); });
     if (current == targets.end()) return;

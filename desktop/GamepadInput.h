@@ -3,7 +3,10 @@
 // start are reported too) and closed when it goes. While one is open:
 // - A presses the focused button of the top dialog; with no dialog up it taps the color-match
 //   play field (as Space does);
-// - B is back (as Esc) and Start is the mode's pause button (KeyActions);
+// - B is back (as Esc), Start is the mode's pause button and Back (Select) opens and closes the
+//   host's settings (as F1) (KeyActions);
+// - while one of the host's overlays takes the input, A, B, Back and the d-pad are the keys
+//   Enter, Esc, F1 and the arrows on it (its settings' focus and levels);
 // - the d-pad moves the focus to the nearest button in its direction among the top dialog's
 //   buttons that a tap would reach now. The focus starts on the first of them in reading order
 //   (top to bottom, then left to right: Resume, Yes, Replay, Collect, the store's Back) and is
@@ -11,7 +14,8 @@
 // - in free-spin, pushing the left stick out puts a touch down on a circle around the spinner's
 //   centre at the stick's angle, turning the stick moves it round the circle, and letting the
 //   stick back to the middle lifts it: the touches of a finger swiping around the spinner.
-// Every press is a touch through TouchInput, as a finger's is. With no controller open, nothing
+// A press of the game's buttons is a touch through TouchInput, as a finger's is; on the host's
+// overlays it is the key's action (KeyActions::act). With no controller open, nothing
 // of this is in the scene or the scheduler. When SDL's controller subsystem cannot start, one
 // line is logged and controllers are ignored. Engine thread only; the touch and the key actions
 // must outlive it.
@@ -51,6 +55,7 @@ private:
     void open(int deviceIndex);
     void close(SDL_JoystickID id);
     void button(Uint8 button);
+    void hostButton(Uint8 button);
     // Follows the left stick of that controller with the touch.
     void stick(SDL_JoystickID id, SDL_GameController* controller);
     void lift();

@@ -37,6 +37,7 @@ constexpr Verb kVerbs[] = {
     {"wait", ScriptCommand::Kind::Wait, "NODE [MAX]", 1, 1},
     {"cancel", ScriptCommand::Kind::Cancel, "", 0},
     {"http", ScriptCommand::Kind::Http, "TAG [N]", 1, 1},
+    {"wheel", ScriptCommand::Kind::Wheel, "X Y DX DY", 4},
 };
 
 // Bytes a tag word writes as %XX: those that would split or end the word, and '%' itself.
@@ -103,6 +104,10 @@ std::string parseCommand(const std::vector<std::string>& words, ScriptCommand& c
         case ScriptCommand::Kind::Move:
         case ScriptCommand::Kind::Release:
             if (!parsePoint(words[2], words[3], c.from)) return "coordinates must be numbers: FRAME " + usage;
+            break;
+        case ScriptCommand::Kind::Wheel:
+            if (!parsePoint(words[2], words[3], c.from) || !parsePoint(words[4], words[5], c.to))
+                return "coordinates and notches must be numbers: FRAME " + usage;
             break;
         case ScriptCommand::Kind::Swipe:
             if (!parsePoint(words[2], words[3], c.from) || !parsePoint(words[4], words[5], c.to))

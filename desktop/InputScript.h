@@ -2,16 +2,18 @@
 // comment):
 //   FRAME tap X Y | tap-node NAME | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 N
 //   FRAME screenshot FILE | dump FILE | background | foreground | key NAME | wait NODE [MAX]
-//   FRAME cancel | http TAG [N]
+//   FRAME cancel | http TAG [N] | wheel X Y DX DY
 // FRAME is the application's frame (from 1) at which the command runs; X, Y are design units in
 // world space. "cancel" cancels the touch that is down (as leaving the screen does); "http" hands
 // over the answer to the Nth request (default 1) sent with that tag, and while a script has
 // such lines every answer waits for its line (a session record's network input); a tag is
 // written with %XX for spaces, '#', '%' and other bytes outside printable ASCII, "%" alone for
-// an empty tag. A wait holds every later line until a visible node of that name shows (or fails
-// after MAX frames): the lines after it form the next segment, whose frames count from the frame
-// the wait ended at (1 is the frame after). Within a segment no line may come after the frame of
-// the wait that ends it. Parsing checks every line and names the first bad one by its number.
+// an empty tag; "wheel" turns the mouse wheel with the pointer at (X, Y), DX notches to the
+// right and DY away from the player (negative: left, towards the player). A wait holds every
+// later line until a visible node of that name shows (or fails after MAX frames): the lines
+// after it form the next segment, whose frames count from the frame the wait ended at (1 is the
+// frame after). Within a segment no line may come after the frame of the wait that ends it.
+// Parsing checks every line and names the first bad one by its number.
 #pragma once
 
 #include <string>
@@ -34,7 +36,8 @@ struct ScriptCommand {
         Key,
         Wait,
         Cancel,
-        Http
+        Http,
+        Wheel
     };
 
     int line = 0;
@@ -44,7 +47,8 @@ struct ScriptCommand {
     // How many waits come before this line.
     unsigned segment = 0;
     Kind kind = Kind::Tap;
-    // Tap, press, move, release: `from`; swipe: `from` to `to` over `steps` frames.
+    // Tap, press, move, release: `from`; swipe: `from` to `to` over `steps` frames; wheel: the
+    // pointer at `from`, the notches in `to`.
     gx::Point from;
     gx::Point to;
     // Swipe: its frames; Wait: the most frames it waits; Http: the request's number.

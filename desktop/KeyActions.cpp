@@ -1,5 +1,7 @@
 #include "desktop/KeyActions.h"
 
+#include <algorithm>
+
 #include "desktop/ScriptPlayer.h"
 #include "desktop/SessionRecorder.h"
 #include "dialogs/LayerGameOver.h"
@@ -8,10 +10,12 @@
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
 #include "engine/director/Director.h"
+#include "engine/platform/JniHelper.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "gameplay/ColorAid.h"
 #include "gameplay/WorldGame.h"
+#include "host/DesktopHost.h"
 
 namespace {
 
@@ -20,7 +24,8 @@ struct NamedKey {
     SDL_Keycode key;
 };
 constexpr NamedKey kScriptKeys[] = {
-    {"Escape", SDLK_ESCAPE}, {"Space", SDLK_SPACE}, {"Return", SDLK_RETURN}, {"C", SDLK_c}, {"F11", SDLK_F11}};
+    {"Escape", SDLK_ESCAPE}, {"Space", SDLK_SPACE}, {"Return", SDLK_RETURN}, {"C", SDLK_c},         {"F1", SDLK_F1},
+    {"Up", SDLK_UP},         {"Down", SDLK_DOWN},   {"Left", SDLK_LEFT},     {"Right", SDLK_RIGHT}, {"F11", SDLK_F11}};
 
 // Each dialog by the name it has in the running scene, with the button that backs out of it.
 struct DialogBack {
@@ -45,6 +50,15 @@ std::pair<gx::Node*, const DialogBack*> topDialogIn(gx::Scene* scene) {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (const DialogBack* back = backOf(*it)) return {*it, back};
     return {nullptr, nullptr};
+}
+
+// Every widget under `node` that does something when tapped and that a tap would reach now.
+void collectButtons(gx::Node* node, std::vector<KeyActions::DialogButton>& buttons) {
+    auto* widget = dynamic_cast<gx::Widget*>(node);
+    if (widget && widget->isTouchEnabled() && widget->getTouchEventListener())
+        if (const std::optional<gx::Point> centre = KeyActions::tapPointOf(widget))
+            buttons.push_back({widget, *centre});
+    for (gx::Node* child : node->getChildren()) collectButtons(child, buttons);
 }
 
 // The key whose action this press has: Alt+Enter toggles full screen as F11 does, and the
@@ -81,22 +95,58 @@ const char* KeyActions::scriptNameOf(SDL_Keycode key, Uint16 modifiers) {
 KeyActions::KeyActions(TouchInput& touch, std::function<void()> toggleFullscreen)
     : _touch(touch), _toggleFullscreen(std::move(toggleFullscreen)) {}
 
-void KeyActions::press(SDL_Keycode key, Uint16 modifiers) {
+void KeyActions::press(SDL_Keycode key, Uint16 modifiers) { act(actingKey(key, modifiers)); }
+
+void KeyActions::act(SDL_Keycode key) {
     // The key line replays the taps the key makes, so those are not recorded as well.
-    const SessionRecorder::KeyScope recorded(_touch.recorder(), scriptNameOf(key, modifiers));
-    switch (actingKey(key, modifiers)) {
+    const SessionRecorder::KeyScope recorded(_touch.recorder(), scriptNameOf(key, KMOD_NONE));
+    host::DesktopHost* host = installedHost();
+    switch (key) {
         case SDLK_F11:
             if (_toggleFullscreen) _toggleFullscreen();
             break;
-        case SDLK_ESCAPE: back(); break;
-        case SDLK_SPACE:
-        case SDLK_RETURN: tapColorMatch(); break;
+        case SDLK_ESCAPE:
+            if (host == nullptr || !host->back()) back();
+            break;
+        case SDLK_RETURN:
+            if (host == nullptr || !host->confirm()) confirm();
+            break;
+        case SDLK_SPACE: tapColorMatch(); break;
         case SDLK_c: ColorAid::toggle(); break;
+        case SDLK_F1:
+            if (host) host->toggleSettings();
+            break;
+        case SDLK_UP:
+        case SDLK_DOWN:
+            if (host) host->moveSettingsFocus(key == SDLK_UP ? -1 : 1);
+            break;
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+            if (host) host->adjustSetting(key == SDLK_LEFT ? -1 : 1);
+            break;
         default: break;
     }
 }
 
 gx::Node* KeyActions::topDialog() { return topDialogIn(gx::Director::getInstance()->getRunningScene()).first; }
+
+std::vector<KeyActions::DialogButton> KeyActions::buttonsOfTopDialog() {
+    std::vector<DialogButton> buttons;
+    if (gx::Node* dialog = topDialog()) collectButtons(dialog, buttons);
+    return buttons;
+}
+
+gx::Widget* KeyActions::firstButtonOfTopDialog() {
+    const std::vector<DialogButton> buttons = buttonsOfTopDialog();
+    if (buttons.empty()) return nullptr;
+    return std::min_element(buttons.begin(), buttons.end(),
+                            [](const DialogButton& a, const DialogButton& b) {
+                                return a.centre.y != b.centre.y ? a.centre.y > b.centre.y : a.centre.x < b.centre.x;
+                            })
+        ->widget;
+}
+
+host::DesktopHost* KeyActions::installedHost() { return dynamic_cast<host::DesktopHost*>(gx::JniHelper::getHost()); }
 
 std::optional<gx::Point> KeyActions::tapPointOf(const gx::Node* button) {
     auto* widget = dynamic_cast<const gx::Widget*>(button);
@@ -114,6 +164,13 @@ void KeyActions::back() {
         return;
     }
     pause();
+}
+
+void KeyActions::confirm() {
+    if (topDialog() != nullptr)
+        pressButton(firstButtonOfTopDialog());
+    else
+        tapColorMatch();
 }
 
 void KeyActions::pause() {

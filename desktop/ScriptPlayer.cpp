@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/StateDump.h"
+#include "desktop/WheelScroll.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -125,6 +126,9 @@ void ScriptPlayer::runInput(const ScriptCommand& c) {
             break;
         case Kind::Cancel:
             _touch.cancelled();
+            break;
+        case Kind::Wheel:
+            WheelScroll::turn(_touch.recorder(), c.from, c.to);
             break;
         case Kind::Http:
             if (!_hooks.releaseHttp || !_hooks.releaseHttp(c.text, c.steps))

@@ -65,6 +65,11 @@ void SessionRecorder::touch(gx::TouchEvent::Code code, gx::Point world) {
     write(std::to_string(_frame) + " " + verb + " " + shortest(world.x) + " " + shortest(world.y));
 }
 
+void SessionRecorder::wheel(gx::Point world, gx::Point notches) {
+    write(std::to_string(_frame) + " wheel " + shortest(world.x) + " " + shortest(world.y) + " " + shortest(notches.x) +
+          " " + shortest(notches.y));
+}
+
 void SessionRecorder::applicationEvent(bool background) {
     write(std::to_string(_frame) + (background ? " background" : " foreground"));
 }

@@ -2,11 +2,12 @@
 // played, so that --input FILE with the same seed and options replays it exactly. It hears the
 // input where it reaches the game: each touch as TouchInput dispatches it (press, move, release,
 // cancel, in design units), each key press that KeyActions acts on (its taps are not written:
-// the key line brings them back), the background and foreground the window or the script cause,
-// and each HTTP completion as it runs (http TAG [N]). Lines carry the application frame set last
-// by the run loop. The file starts with comment lines naming the seed and the options to replay
-// with, and ends with one naming the last frame. Every line is flushed as it is written, so a
-// session that crashes leaves its record up to the crash. Engine thread only.
+// the key line brings them back), each turn of the mouse wheel that scrolled (wheel X Y DX DY),
+// the background and foreground the window or the script cause, and each HTTP completion as it
+// runs (http TAG [N]). Lines carry the application frame set last by the run loop. The file
+// starts with comment lines naming the seed and the options to replay with, and ends with one
+// naming the last frame. Every line is flushed as it is written, so a session that crashes
+// leaves its record up to the crash. Engine thread only.
 #pragma once
 
 #include <cstdio>
@@ -32,6 +33,8 @@ public:
     // A touch as dispatched, at its world point (design units, a replayablePoint()); not written
     // while a key acts.
     void touch(gx::TouchEvent::Code code, gx::Point world);
+    // A turn of the mouse wheel by `notches` with the pointer at `world` (design units).
+    void wheel(gx::Point world, gx::Point notches);
     // The application went to the background (true) or came back (false).
     void applicationEvent(bool background);
     // The completion of the `number`th request with that tag has run.

@@ -1,5 +1,6 @@
 #include "desktop/WindowInput.h"
 
+#include "desktop/WheelScroll.h"
 #include "engine/render/SdlWindowRenderer.h"
 
 WindowInput::WindowInput(TouchInput& touch, Hooks hooks)
@@ -33,6 +34,9 @@ bool WindowInput::handle(const SDL_Event& event) {
                 drag(Source::Finger, f.fingerId, at, event.type == SDL_FINGERUP);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            wheel(event.wheel);
+            break;
         case SDL_KEYDOWN:
             key(event.key);
             break;
@@ -67,6 +71,18 @@ void WindowInput::drag(Source source, SDL_FingerID finger, gx::Point windowPixel
     }
     _source = Source::None;
     _touch.ended(at);
+}
+
+void WindowInput::wheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID || _away) return;
+    const Geometry g = _hooks.geometry();
+    const std::optional<gx::Point> at =
+        gx::windowPixelToFrame(g.frameRect, g.framePixels, gx::Point(static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY)));
+    if (!at) return;
+    // A flipped wheel ("natural" scrolling) reports the other way round.
+    const float sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+    const gx::Point notches(sign * static_cast<float>(wheel.x), sign * static_cast<float>(wheel.y));
+    WheelScroll::turn(_touch.recorder(), TouchInput::frameToWorld(*at), notches);
 }
 
 void WindowInput::key(const SDL_KeyboardEvent& key) {

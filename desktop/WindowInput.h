@@ -2,8 +2,9 @@
 // the touch screen's fingers are the one touch (TouchInput), whichever began it; SDL's copies of
 // each (mouse events made from fingers, finger events made from the mouse) are ignored, so that
 // no press is handled twice. A touch that begins in the letterbox bars goes nowhere; one that
-// leaves the frame follows along its edge. Key presses go to KeyActions (F11 and Alt+Enter
-// toggle full screen through the hook); game controllers' events go to GamepadInput. The window is
+// leaves the frame follows along its edge. The mouse wheel scrolls what is under the pointer
+// (WheelScroll; nothing over the bars). Key presses go to KeyActions (F11 and Alt+Enter toggle
+// full screen through the hook); game controllers' events go to GamepadInput. The window is
 // away (the application in the background) while it is minimised or hidden, or while both the
 // keyboard focus and the mouse have left it (a screen lock); it comes back when none holds. Where
 // the platform says when the page is hidden itself (the browser), the window's events send
@@ -47,6 +48,7 @@ private:
 
     void press(Source source, SDL_FingerID finger, gx::Point windowPixel);
     void drag(Source source, SDL_FingerID finger, gx::Point windowPixel, bool release);
+    void wheel(const SDL_MouseWheelEvent& wheel);
     void key(const SDL_KeyboardEvent& key);
     void window(const SDL_WindowEvent& window);
     gx::Point fingerToWindow(float x, float y) const;

@@ -1,6 +1,6 @@
 // Sections: construction and the frame step; the direct queries; receiving and answering
-// messages; banners and full-screen ads; native ads; alerts and leaderboard views; logging,
-// sharing and the leaderboard messages.
+// messages; banners and full-screen ads; native ads; alerts and leaderboard views; the settings
+// and the keys; logging, sharing and the leaderboard messages.
 #include "host/DesktopHost.h"
 #include "contract/JavaBridge.h"
 
@@ -39,6 +39,11 @@ gx::Rect readRect(const JsonValue& value) {
                     static_cast<float>(value.getNumber("width")), static_cast<float>(value.getNumber("height")));
 }
 
+HostOptions withAdSwitches(HostOptions options, HostSettings& stored) {
+    stored.resolveAdSwitches(options);
+    return options;
+}
+
 std::string fileSafe(const std::string& name) {
     std::string out;
     for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
@@ -52,8 +57,12 @@ std::string fileSafe(const std::string& name) {
 bool DesktopHost::isBridgeLogWhole() const { return _channel->log == nullptr || _channel->log->isWhole(); }
 
 DesktopHost::DesktopHost(HostOptions options, NativeCallHandler nativeEntry)
-    : _options(std::move(options)), _channel(std::make_shared<Channel>()) {
+    : _stored(HostSettings::inFolder(gx::FileLookup::getInstance().getWritablePath())),
+      _options(withAdSwitches(std::move(options), _stored)),
+      _settingsMenu(_stored, _options),
+      _channel(std::make_shared<Channel>()) {
     _channel->nativeEntry = nativeEntry;
+    _screen.settingsButton = !_options.headless;
     if (!_options.bridgeLogPath.empty()) {
         auto log = std::make_shared<BridgeLog>();
         if (log->open(_options.bridgeLogPath)) _channel->log = std::move(log);
@@ -146,12 +155,23 @@ void DesktopHost::update(float dt) {
     }
     for (auto& t : _screen.toasts) t.secondsLeft -= dt;
     std::erase_if(_screen.toasts, [](const HostScreen::Toast& t) { return t.secondsLeft <= kEpsilon; });
+    _settingsMenu.keepEffectsVolume();
     present();
     if (_presenter) _presenter->drawWhileStopped();
 }
 
 void DesktopHost::present() {
+    // The rows show switches that change outside the host too (the C key's colour aid).
+    if (_screen.settings.open) _screen.settings.rows = _settingsMenu.rows();
     if (_presenter) _presenter->present(_screen, *this);
+}
+
+void DesktopHost::updateBackground() {
+    const bool away = _screen.hasFullScreen() || _screen.settings.open;
+    if (away == _inBackground) return;
+    _inBackground = away;
+    const std::function<void()>& hook = away ? onBackground : onForeground;
+    if (hook) hook();
 }
 
 void DesktopHost::after(float seconds, std::function<void()> work) {
@@ -307,9 +327,13 @@ void DesktopHost::showBanner(const std::string& network) {
 
 void DesktopHost::onHideBanner(const JsonValue&) { _screen.banner.visible = false; }
 
-void DesktopHost::startLoad(AdState& state, const char* what) {
+void DesktopHost::startLoad(AdState& state, const char* what, bool shown) {
     if (!_options.adsReady) {
         gx::log("host: no %s to load (--host-ads none)", what);
+        return;
+    }
+    if (!shown) {
+        gx::log("host: no %s to load (the host's settings do not show them)", what);
         return;
     }
     if (state != AdState::None) return;
@@ -317,14 +341,16 @@ void DesktopHost::startLoad(AdState& state, const char* what) {
     after(kLoadSeconds, [&state] { state = AdState::Ready; });
 }
 
-void DesktopHost::onLoadInterstitial(const JsonValue&) { startLoad(_interstitial, "interstitial"); }
+void DesktopHost::onLoadInterstitial(const JsonValue&) {
+    startLoad(_interstitial, "interstitial", _settingsMenu.showsInterstitials());
+}
 
 void DesktopHost::onShowAdmobInterstitial(const JsonValue&) { showInterstitial("Admob"); }
 
 void DesktopHost::onShowMopubInterstitial(const JsonValue&) { showInterstitial("Mopub"); }
 
 void DesktopHost::showInterstitial(const std::string& network) {
-    if (_interstitial != AdState::Ready) {
+    if (!isInterstitialReady()) {
         gx::log("host: no interstitial is ready; nothing shown");
         return;
     }
@@ -332,14 +358,16 @@ void DesktopHost::showInterstitial(const std::string& network) {
     openFullScreen(HostScreen::FullScreenKind::Interstitial, network);
 }
 
-void DesktopHost::onLoadReward(const JsonValue&) { startLoad(_reward, "rewarded video"); }
+void DesktopHost::onLoadReward(const JsonValue&) {
+    startLoad(_reward, "rewarded video", _settingsMenu.showsRewardedVideos());
+}
 
 void DesktopHost::onShowAdmobReward(const JsonValue&) { showReward("Admob"); }
 
 void DesktopHost::onShowMopubReward(const JsonValue&) { showReward("Mopub"); }
 
 void DesktopHost::showReward(const std::string& network) {
-    if (_reward != AdState::Ready) {
+    if (!isRewardReady()) {
         gx::log("host: no rewarded video is ready; nothing shown");
         return;
     }
@@ -365,14 +393,14 @@ void DesktopHost::openFullScreen(HostScreen::FullScreenKind kind, const std::str
         }
         _screen.fullScreen = HostScreen::FullScreen{
             kind, network, 0.f, kind == HostScreen::FullScreenKind::RewardedVideo ? kVideoSeconds : 0.f};
-        if (onBackground) onBackground();
+        updateBackground();
     });
 }
 
 void DesktopHost::finishFullScreen(bool watchedToEnd) {
     const auto kind = _screen.fullScreen.kind;
     _screen.fullScreen = HostScreen::FullScreen{};
-    if (onForeground) onForeground();
+    updateBackground();
     if (kind == HostScreen::FullScreenKind::Interstitial) {
         answer(JavaBridge::Received::kInterstitialDidDismissScreenComplete, JsonValue());
     } else if (kind == HostScreen::FullScreenKind::RewardedVideo) {
@@ -540,6 +568,79 @@ void DesktopHost::onShowAchievement(const JsonValue&) {
     std::vector<std::string> lines = getLeaderboard().achievements();
     if (lines.empty()) lines.push_back("None unlocked yet");
     pushModal(HostScreen::ModalKind::Achievements, "Achievements", std::move(lines));
+}
+
+// ---- the settings and the keys
+
+void DesktopHost::setSettingsLinks(SettingsLinks links) { _settingsMenu.setLinks(std::move(links)); }
+
+void DesktopHost::openSettings() {
+    if (_screen.settings.open) return;
+    _screen.settings.open = true;
+    _screen.settings.focus = 0;
+    updateBackground();
+    present();
+}
+
+void DesktopHost::closeSettings() {
+    if (!_screen.settings.open) return;
+    _screen.settings = HostScreen::Settings{};
+    updateBackground();
+    present();
+}
+
+void DesktopHost::toggleSettings() {
+    if (_screen.settings.open)
+        closeSettings();
+    else
+        openSettings();
+}
+
+void DesktopHost::pressSetting(size_t row, int step) {
+    if (!_screen.settings.open) return;
+    _settingsMenu.press(row, step);
+    present();
+}
+
+void DesktopHost::moveSettingsFocus(int rows) {
+    auto& settings = _screen.settings;
+    if (!settings.open) return;
+    // The Close button after the rows.
+    const int places = static_cast<int>(settings.rows.size()) + 1;
+    settings.focus = static_cast<size_t>(((static_cast<int>(settings.focus) + rows) % places + places) % places);
+    present();
+}
+
+void DesktopHost::adjustSetting(int step) {
+    const auto& settings = _screen.settings;
+    if (!settings.open || settings.focus >= settings.rows.size()) return;
+    if (settings.rows[settings.focus].kind == SettingsRow::Kind::Level) pressSetting(settings.focus, step);
+}
+
+bool DesktopHost::back() {
+    if (_screen.settings.open) {
+        closeSettings();
+    } else if (_screen.hasFullScreen()) {
+        closeFullScreen();
+    } else if (_screen.hasModal()) {
+        dismissModal();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DesktopHost::confirm() {
+    const auto& settings = _screen.settings;
+    if (settings.open) {
+        if (settings.focus < settings.rows.size())
+            pressSetting(settings.focus, 0);
+        else
+            closeSettings();
+        return true;
+    }
+    // A full-screen ad's one button is its close, an alert's is its OK.
+    return back();
 }
 
 // ---- logging, sharing and the leaderboard messages

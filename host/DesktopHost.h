@@ -11,6 +11,12 @@
 // a local leaderboard and achievements in the writable folder; logging to standard error;
 // shares, invitations, store pages and URLs as toasts.
 //
+// Its own settings overlay (HostSettingsMenu) holds the game's sound switch, the effects volume,
+// full screen, the colour aid, whether the stand-in interstitials and rewarded videos show (when
+// they do not, the host answers that none is ready) and the first-game hints. While it is open it
+// takes the input and the application is in the background, as behind a full-screen ad. Its
+// choices are kept in HostSettings, a file of the host's own in the writable folder.
+//
 // Time is counted in the seconds handed to update(), which the application calls once per frame
 // of its own loop (also while the director's frame loop is stopped), so headless runs are
 // deterministic. Answers are queued for the engine thread (Director::runOnEngineThread) and so
@@ -33,6 +39,8 @@
 #include "host/HostJson.h"
 #include "host/HostLeaderboard.h"
 #include "host/HostOptions.h"
+#include "host/HostSettings.h"
+#include "host/HostSettingsMenu.h"
 
 namespace host {
 
@@ -75,15 +83,27 @@ struct HostScreen {
         std::string text;
         float secondsLeft = 0;
     };
+    struct Settings {
+        bool open = false;
+        std::vector<SettingsRow> rows;
+        // The row the keys act on; rows.size() is the Close button.
+        size_t focus = 0;
+        bool operator==(const Settings&) const = default;
+    };
 
     Banner banner;
     FullScreen fullScreen;
     Modal modal;  // the front of the queue of alerts and views
     std::vector<NativeView> nativeViews;
     std::vector<Toast> toasts;
+    Settings settings;
+    // Whether the button that opens the settings shows: where the overlays wait for the player.
+    bool settingsButton = false;
 
     bool hasFullScreen() const { return fullScreen.kind != FullScreenKind::None; }
     bool hasModal() const { return modal.kind != ModalKind::None; }
+    // Whether an overlay that takes every touch is up.
+    bool takesInput() const { return hasFullScreen() || hasModal() || settings.open; }
 };
 
 // Shows the host's screen. present() is called at the end of every update and after each
@@ -122,8 +142,8 @@ public:
     // Not owned by the application: the host keeps it. Null shows nothing.
     void setPresenter(std::unique_ptr<HostPresenter> presenter);
 
-    // Called when a full-screen ad opens and when it closes (the application connects them to
-    // its background and foreground handling).
+    // Called when a full-screen ad or the settings open, and when the last of them closes (the
+    // application connects them to its background and foreground handling).
     std::function<void()> onBackground;
     std::function<void()> onForeground;
     // Called for every well-formed message received, with its name and parameters (an absent
@@ -137,13 +157,33 @@ public:
     void dismissModal();
     void tapBanner();
     void tapNativeAd(const std::string& name);
+    // The settings overlay: opened by its button, F1 or a controller's Back, closed by its Close,
+    // Esc or the same again. The focus starts on the first row.
+    void openSettings();
+    void closeSettings();
+    void toggleSettings();
+    // Presses the row's button; `step` -1 and 1 are a level's "-" and "+".
+    void pressSetting(size_t row, int step);
+    // The arrow keys on the settings: the focus moves by rows (round the ends); a focused level
+    // moves by `step`.
+    void moveSettingsFocus(int rows);
+    void adjustSetting(int step);
+    // The keys on the overlay on top (the settings, then a full-screen ad, then an alert or
+    // view): Esc closes it as its close button does, Enter presses its focused button, its close
+    // button or its OK. False when no overlay takes the input.
+    bool back();
+    bool confirm();
+    bool takesInput() const { return _screen.takesInput(); }
+    // What the settings change outside the host; a row whose link is empty shows as not enabled.
+    void setSettingsLinks(SettingsLinks links);
 
     const HostScreen& getScreen() const { return _screen; }
     const HostOptions& getOptions() const { return _options; }
     // False once a line of the --bridge-log could not be written.
     bool isBridgeLogWhole() const;
-    bool isInterstitialReady() const { return _interstitial == AdState::Ready; }
-    bool isRewardReady() const { return _reward == AdState::Ready; }
+    // Loaded, and of a kind the settings show.
+    bool isInterstitialReady() const { return _settingsMenu.showsInterstitials() && _interstitial == AdState::Ready; }
+    bool isRewardReady() const { return _settingsMenu.showsRewardedVideos() && _reward == AdState::Ready; }
     HostLeaderboard& getLeaderboard();
 
     // gx::JniHost
@@ -173,8 +213,11 @@ private:
     void finishFullScreen(bool watchedToEnd);
     void pushModal(HostScreen::ModalKind kind, std::string title, std::vector<std::string> lines);
     void showNextModal();
-    void startLoad(AdState& state, const char* what);
+    // Loads unless ads are off, or `shown` (the settings' switch for that kind) is.
+    void startLoad(AdState& state, const char* what, bool shown);
     void present();
+    // Sends the application to the background while a full-screen ad or the settings are up.
+    void updateBackground();
     std::string deviceId() const;
     std::string writeNativePicture(const std::string& name, const char* part, int width, int height);
 
@@ -212,7 +255,9 @@ private:
     void showReward(const std::string& network);
     void loadNative(const std::string& name);
 
-    HostOptions _options;
+    HostSettings _stored;
+    HostOptions _options;  // the ad switches resolved
+    HostSettingsMenu _settingsMenu;
     std::shared_ptr<Channel> _channel;
     std::unordered_map<std::string, Handler> _handlers;
     std::unique_ptr<HostPresenter> _presenter;
@@ -222,6 +267,7 @@ private:
     float _time = 0;  // seconds of update() so far
     std::vector<Timer> _timers;
     HostScreen _screen;
+    bool _inBackground = false;
     std::deque<HostScreen::Modal> _modals;
     AdState _interstitial = AdState::None;
     AdState _reward = AdState::None;

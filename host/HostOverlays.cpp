@@ -24,11 +24,28 @@ const gx::Color4 kButton{58, 120, 220, 255};
 const gx::Color4 kToast{30, 30, 30, 220};
 const gx::Color4 kWhite{255, 255, 255, 255};
 const gx::Color4 kInk{30, 30, 40, 255};
+const gx::Color4 kFocus{255, 196, 64, 255};
+const gx::Color4 kDisabled{150, 150, 160, 255};
+const gx::Color4 kGear{0, 0, 0, 120};
 // Design units: the banner's height, a button's size, the box's width.
 constexpr float kBannerHeight = 100;
 constexpr float kButtonSize = 90;
 constexpr float kBoxWidth = 560;
 constexpr float kLineHeight = 44;
+// The settings box: its width, a row's height, the title's and the Close button's bands, a
+// row's buttons; the gear's size and its margin from the corner.
+constexpr float kSettingsWidth = 640;
+constexpr float kRowHeight = 76;
+constexpr float kTitleBand = 110;
+constexpr float kCloseBand = 120;
+constexpr gx::Size kValueButton{210, 56};
+constexpr float kStepButton = 56;
+constexpr float kGearSize = 56;
+constexpr float kGearMargin = 8;
+// The z-orders of the overlays among themselves; toasts show over boxes and ads, the settings
+// over everything but their own button.
+constexpr int kSettingsZ = 5;
+constexpr int kGearZ = 6;
 
 gx::Rect visibleRect() {
     auto* director = gx::Director::getInstance();
@@ -56,6 +73,17 @@ gx::Label* text(gx::Node* parent, const std::string& s, float size, gx::Point ce
 }
 
 gx::Point centreOf(const gx::Rect& r) { return {r.getMidX(), r.getMidY()}; }
+
+// The node's own box in world space (the overlays' nodes are not scaled).
+gx::Rect worldRect(const gx::Node* node) { return gx::Rect(node->convertToWorldSpace({0, 0}), node->getContentSize()); }
+
+// A button: a panel with a centred text.
+gx::Node* button(gx::Node* parent, const std::string& name, const std::string& label, const gx::Rect& r,
+                 bool enabled = true) {
+    gx::Node* node = panel(parent, enabled ? kButton : kDisabled, r, name);
+    text(node, label, 28, {r.size.width / 2, r.size.height / 2}, kWhite);
+    return node;
+}
 
 void picture(gx::Node* parent, const std::string& file, const gx::Rect& r) {
     if (file.empty() || r.size.width <= 0 || r.size.height <= 0) return;
@@ -123,6 +151,14 @@ void HostOverlays::present(const HostScreen& screen, DesktopHost& host) {
     bool toastsChanged = screen.toasts.size() != _toasts.size();
     for (size_t i = 0; !toastsChanged && i < _toasts.size(); ++i) toastsChanged = screen.toasts[i].text != _toasts[i];
     if (moved || toastsChanged) showToasts(screen);
+    if (moved || screen.settings != _settings) showSettings(screen);
+    if (moved || screen.settingsButton != _settingsButton) showSettingsButton(screen);
+}
+
+gx::Rect HostOverlays::getSettingRect(size_t row, int step) const {
+    for (const SettingTarget& target : _settingTargets)
+        if (target.row == row && target.step == step) return target.rect;
+    return {};
 }
 
 void HostOverlays::drawWhileStopped() {
@@ -249,8 +285,67 @@ void HostOverlays::showToasts(const HostScreen& screen) {
     }
 }
 
+void HostOverlays::showSettings(const HostScreen& screen) {
+    _settings = screen.settings;
+    removeNode(_settingsNode);
+    _settingTargets.clear();
+    _settingsCloseRect = gx::Rect();
+    if (!screen.settings.open) return;
+    const auto& rows = screen.settings.rows;
+    _settingsNode = panel(_root.get(), kDim, _visible, "HostSettings");
+    _settingsNode->setLocalZOrder(kSettingsZ);
+    const float width = std::min(kSettingsWidth, _visible.size.width - 40);
+    const float height = kTitleBand + kRowHeight * static_cast<float>(rows.size()) + kCloseBand;
+    const gx::Rect box((_visible.size.width - width) / 2, (_visible.size.height - height) / 2, width, height);
+    gx::Node* boxNode = panel(_settingsNode.get(), kBox, box, "HostSettingsBox");
+    text(boxNode, "Settings", 40, {width / 2, height - kTitleBand / 2}, kInk);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // Rows from the top; y is the row's middle.
+        const float y = height - kTitleBand - kRowHeight * (static_cast<float>(i) + 0.5f);
+        if (screen.settings.focus == i)
+            panel(boxNode, kFocus, {10, y - kRowHeight / 2 + 4, width - 20, kRowHeight - 8});
+        gx::Label* label = text(boxNode, rows[i].label, 28, {30, y}, kInk);
+        if (label) label->setAnchorPoint({0.f, 0.5f});
+        addSettingButtons(boxNode, rows[i], i, y);
+    }
+    const gx::Rect close((width - 180) / 2, (kCloseBand - 70) / 2, 180, 70);
+    if (screen.settings.focus >= rows.size())
+        panel(boxNode, kFocus, {close.origin.x - 8, close.origin.y - 8, close.size.width + 16, close.size.height + 16});
+    _settingsCloseRect = worldRect(button(boxNode, "HostSettingsClose", "Close", close));
+}
+
+void HostOverlays::addSettingButtons(gx::Node* box, const SettingsRow& row, size_t index, float y) {
+    const float right = box->getContentSize().width - 30;
+    const std::string name = "HostSetting_" + row.id;
+    if (row.kind != SettingsRow::Kind::Level) {
+        const gx::Rect r(right - kValueButton.width, y - kValueButton.height / 2, kValueButton.width,
+                         kValueButton.height);
+        _settingTargets.push_back({worldRect(button(box, name, row.value, r, row.enabled)), index, 0});
+        return;
+    }
+    // "-", the level, "+" in the same width as a value button.
+    const gx::Rect up(right - kStepButton, y - kStepButton / 2, kStepButton, kStepButton);
+    const gx::Rect down(right - kValueButton.width, up.origin.y, kStepButton, kStepButton);
+    _settingTargets.push_back({worldRect(button(box, name + "_down", "\u2212", down, row.enabled)), index, -1});
+    _settingTargets.push_back({worldRect(button(box, name + "_up", "+", up, row.enabled)), index, 1});
+    text(box, row.value, 26, {(down.getMaxX() + up.getMinX()) / 2, y}, kInk);
+}
+
+void HostOverlays::showSettingsButton(const HostScreen& screen) {
+    _settingsButton = screen.settingsButton;
+    removeNode(_gearNode);
+    _gearRect = gx::Rect();
+    if (!screen.settingsButton) return;
+    _gearRect =
+        gx::Rect(_visible.getMaxX() - kGearSize - kGearMargin, _visible.getMinY() + kGearMargin, kGearSize, kGearSize);
+    _gearNode = panel(_root.get(), kGear, _gearRect, "HostSettingsButton");
+    _gearNode->setLocalZOrder(kGearZ);
+    text(_gearNode.get(), "\u2699", 40, {kGearSize / 2, kGearSize / 2}, kWhite);
+}
+
 bool HostOverlays::onTouchBegan(gx::Point location) {
     if (!_host) return false;
+    if (_gearRect.containsPoint(location) || _settings.open) return true;
     if (_fullScreenKind != HostScreen::FullScreenKind::None || _modal.kind != HostScreen::ModalKind::None)
         return true;  // nothing below sees the touch
     if (_bannerRect.containsPoint(location)) return true;
@@ -264,6 +359,21 @@ bool HostOverlays::onTouchBegan(gx::Point location) {
 void HostOverlays::onTouchEnded(gx::Point start, gx::Point end) {
     if (!_host) return;
     auto tapped = [&](const gx::Rect& r) { return r.containsPoint(start) && r.containsPoint(end); };
+    if (tapped(_gearRect)) {
+        _host->toggleSettings();
+        return;
+    }
+    if (_settings.open) {
+        for (const SettingTarget& target : _settingTargets) {
+            if (!tapped(target.rect)) continue;
+            const size_t row = target.row;
+            const int step = target.step;
+            _host->pressSetting(row, step);
+            return;
+        }
+        if (tapped(_settingsCloseRect)) _host->closeSettings();
+        return;
+    }
     if (_fullScreenKind != HostScreen::FullScreenKind::None) {
         if (tapped(_closeRect)) _host->closeFullScreen();
         return;

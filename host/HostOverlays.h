@@ -1,11 +1,13 @@
 // HostOverlays: shows the desktop host's screen as engine nodes over the running scene: the
 // banner strip, the full-screen ads (with their close button and the video's countdown), the
-// alert and leaderboard boxes (with OK), the native ad views over their rectangles, and the
-// toasts. The nodes live under one root named "HostOverlays" at a z-order above the game's;
-// the root follows the running scene when it is replaced. One touch listener of fixed
-// priority, ahead of every scene-graph listener, takes every touch while a full-screen ad or a
-// box is up, and the touches on the banner and native ad views; the rest reach the game.
-// Nodes are rebuilt only when what they show changes.
+// alert and leaderboard boxes (with OK), the native ad views over their rectangles, the toasts,
+// the settings overlay (its rows, the focused one marked, and Close) and the small button that
+// opens it, a gear in the visible area's bottom-right corner. The nodes live under one root
+// named "HostOverlays" at a z-order above the game's; the root follows the running scene when it
+// is replaced. One touch listener of fixed priority, ahead of every scene-graph listener, takes
+// every touch while a full-screen ad, a box or the settings are up, and the touches on the
+// banner, the native ad views and the gear; the rest reach the game. Nodes are rebuilt only when
+// what they show changes.
 #pragma once
 
 #include <string>
@@ -42,6 +44,10 @@ public:
     // when not shown).
     gx::Rect getCloseButtonRect() const { return _closeRect; }
     gx::Rect getOkButtonRect() const { return _okRect; }
+    gx::Rect getSettingsButtonRect() const { return _gearRect; }
+    // Where a settings row's button is (its "-" for step -1, "+" for 1), and the settings' Close.
+    gx::Rect getSettingRect(size_t row, int step = 0) const;
+    gx::Rect getSettingsCloseRect() const { return _settingsCloseRect; }
 
 private:
     void attachToRunningScene();
@@ -50,6 +56,10 @@ private:
     void showModal(const HostScreen& screen);
     void showNativeViews(const HostScreen& screen);
     void showToasts(const HostScreen& screen);
+    void showSettings(const HostScreen& screen);
+    // The row's button or buttons in the box (box space) at that height.
+    void addSettingButtons(gx::Node* box, const SettingsRow& row, size_t index, float y);
+    void showSettingsButton(const HostScreen& screen);
     void updateCountdown(const HostScreen& screen);
     bool onTouchBegan(gx::Point location);
     void onTouchEnded(gx::Point start, gx::Point end);
@@ -68,10 +78,18 @@ private:
     HostScreen::Modal _modal;
     std::vector<HostScreen::NativeView> _nativeViews;
     std::vector<std::string> _toasts;
+    HostScreen::Settings _settings;
+    bool _settingsButton = false;
 
-    gx::RefPtr<gx::Node> _bannerNode, _fullScreenNode, _modalNode, _toastsNode;
+    gx::RefPtr<gx::Node> _bannerNode, _fullScreenNode, _modalNode, _toastsNode, _settingsNode, _gearNode;
     gx::Label* _countdownLabel = nullptr;  // owned by _fullScreenNode
-    gx::Rect _bannerRect, _closeRect, _okRect;
+    gx::Rect _bannerRect, _closeRect, _okRect, _gearRect, _settingsCloseRect;
+    struct SettingTarget {
+        gx::Rect rect;  // world space
+        size_t row;
+        int step;
+    };
+    std::vector<SettingTarget> _settingTargets;
 };
 
 }  // namespace host

@@ -104,6 +104,16 @@ void ScrollView::scrollToPosition(Point position, float seconds) {
     schedule([this](float dt) { stepAutoScroll(dt); }, 0.f, kAutoScrollKey);
 }
 
+bool ScrollView::scrollByWheel(Point notches) {
+    // The content moves against the way the view looks: showing what is above moves it down.
+    Point delta(-notches.x * kWheelStep, -notches.y * kWheelStep);
+    if (_direction == Direction::HORIZONTAL) delta = Point((notches.y - notches.x) * kWheelStep, 0.f);
+    stopAutoScroll();
+    const Point before = _inner->getPosition();
+    moveInnerTo(before + delta);
+    return _inner->getPosition() != before;
+}
+
 void ScrollView::stepAutoScroll(float dt) {
     _autoElapsed += dt;
     float t = _autoElapsed / _autoSeconds;

@@ -6,7 +6,8 @@
 // shows its top at y = view height - content height, where it starts.
 //
 // A touch that begins on a widget inside the view is the widget's until it has moved
-// kDragThreshold; then the view takes it over (the widget sees CANCELED) and scrolls.
+// kDragThreshold; then the view takes it over (the widget sees CANCELED) and scrolls. A mouse
+// wheel scrolls it by kWheelStep a notch, held at the same edges as a drag.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,8 @@ public:
 
     // Design units a touch that began on a widget inside must move before the view takes it.
     static constexpr float kDragThreshold = 8.f;
+    // Design units one notch of a mouse wheel scrolls: about a third of a store tile.
+    static constexpr float kWheelStep = 60.f;
 
     // A vertical view with touch on, autoreleased.
     static ScrollView* create();
@@ -54,6 +57,11 @@ public:
     // out; at once for 0. A drag stops it.
     void scrollToPosition(Point position, float seconds);
     bool isAutoScrolling() const { return _autoScrolling; }
+    // Scrolls as a mouse wheel turned by `notches` does (x to the right, y away from the player,
+    // as SDL counts them): up shows what is above, and a horizontal view takes down as right.
+    // Held within the edges, reported as a drag is; it stops an automatic scroll. True when the
+    // content moved.
+    bool scrollByWheel(Point notches);
     bool isDragging() const { return _dragging; }
 
     // The one scroll callback; a new one replaces the old.

@@ -68,6 +68,16 @@ TEST(CommandLineTest, GoodOptionsSetWhatTheyName) {
                     o.host.rewardEnd == host::HostOptions::RewardEnd::Early &&
                     o.host.installedPackages == std::vector<std::string>{"com.a", "com.b"};
          }},
+        // The stand-in ad switches: open until a choice, interstitials off by default in a window
+        // unless --host-ads asks for ads.
+        {"--frames 1", [](const RunOptions& o) {
+             return !o.host.showInterstitials && !o.host.showRewardedVideos && !o.host.interstitialsByDefault;
+         }},
+        {"--headless --frames 1", [](const RunOptions& o) { return o.host.interstitialsByDefault; }},
+        {"--host-ads ready", [](const RunOptions& o) { return o.host.interstitialsByDefault && o.host.adsReady; }},
+        {"--host-interstitials on --host-videos off", [](const RunOptions& o) {
+             return o.host.showInterstitials == true && o.host.showRewardedVideos == false;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -91,6 +101,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionEveryScriptCommandAndTheFolders) {
           "--config-server URL", "--bridge-log FILE", "--audio-log FILE", "--frame-times FILE", "--scene NAME",
           "--color-aid", "--verbose", "ready|none", "complete|early", "PKG,...",
           "welcome", "menu", "colormatch", "freespin", "--host-ads", "--host-reward", "--host-installed", "--help",
+          "--host-interstitials on|off", "--host-videos on|off", "wheel X Y DX DY", "F1",
           "--version", "tap X Y", "tap-node NAME", "press X Y", "move X Y", "release X Y", "swipe X1 Y1 X2 Y2 N",
           "screenshot FILE", "dump FILE", "background", "foreground", "~/.local/share/gyrolume/",
           "$XDG_DATA_HOME", "Resources: /opt/r/", "F11", "Alt+Enter"}) {
@@ -132,6 +143,7 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
         {"--config-server 127.0.0.1:8642", "--config-server takes"},
         {"--config-server http:///config/", "--config-server takes"},
         {"--host-ads maybe", "--host-ads takes ready or none"},
+        {"--host-interstitials yes", "--host-interstitials takes on or off"},
         {"--host-reward sometimes", "--host-reward takes complete or early"},
         {"--host-reward=", "--host-reward takes complete or early"},
         {"--bridge-log=", "--bridge-log takes a file name"},
@@ -151,6 +163,23 @@ TEST(CommandLineTest, MalformedOptionsAreRefusedWithAMessageNamingThem) {
         ASSERT_EQ(parsed.outcome, CommandLine::Outcome::Error);
         EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineTest, AReplayStartsWithTheAdSwitchesTheRecordedSessionStartedWith) {
+    // A window's session, its switches resolved at the start (stored choice, else the default).
+    RunOptions played = CommandLine::parse(words("--scene menu")).options;
+    played.host.showInterstitials = false;
+    played.host.showRewardedVideos = true;
+    const CommandLine replay =
+        CommandLine::parse(words("--headless --frames 9 " + CommandLine::replayArguments(played, 5)));
+    ASSERT_EQ(replay.outcome, CommandLine::Outcome::Run) << replay.error;
+    EXPECT_EQ(replay.options.host.showInterstitials, false) << "not the headless default";
+    EXPECT_EQ(replay.options.host.showRewardedVideos, true);
+    EXPECT_FALSE(replay.options.host.headless) << "the session's overlays waited, and showed the gear";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/HostSettingsLinks.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/WindowInput.h"
 #include "dialogs/LayerLevelUp.h"
@@ -21,8 +22,10 @@
 #include "engine/render/RenderTestSupport.h"
 #include "foundation/NodeLookup.h"
 #include "game/gameplay/ColorMatchFixture.h"
+#include "gameplay/ColorAid.h"
 #include "gameplay/WorldGame.h"
 #include "gameplay/WorldGame1.h"
+#include "host/DesktopHost.h"
 
 namespace {
 
@@ -163,6 +166,32 @@ TEST_F(GamepadTest, ColorMatchAReversesStartPausesTheDpadAndAPressTheFocusedButt
     EXPECT_FALSE(LayerPause::have());
     EXPECT_EQ(focused(), "");
     EXPECT_FLOAT_EQ(turnOfNextFrame(spinner), -turn) << "play goes on";
+}
+
+TEST_F(GamepadTest, BackOpensTheHostsSettingsWhereTheDpadAAndBAreItsKeys) {
+    gx::Scene* scene = start(WorldGame::createScene());
+    plug();
+    host::DesktopHost host({}, nullptr);
+    host.install();
+    host.setSettingsLinks(hostSettingsLinks({}));
+    gxtest::runFrames(1);
+    gx::Node* spinner = nullptr;
+    for (gx::Node* child : childOfKind<WorldGame>(scene)->getChildren())
+        if (child->getChildByName("color1") != nullptr) spinner = child;
+    ASSERT_NE(spinner, nullptr);
+    const float turn = turnOfNextFrame(spinner);
+
+    press(SDL_CONTROLLER_BUTTON_BACK);
+    ASSERT_TRUE(host.getScreen().settings.open);
+    // Down to the colour aid (sound, effects volume, full screen, colour aid), pressed with A.
+    for (int i = 0; i < 3; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(ColorAid::isOn());
+    EXPECT_FLOAT_EQ(turnOfNextFrame(spinner), turn) << "A went to the settings, not the play field";
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(host.getScreen().settings.open);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FLOAT_EQ(turnOfNextFrame(spinner), -turn) << "A is a tap again";
 }
 
 TEST_F(GamepadTest, TheFocusFrameIsOnlyThereWhileAControllerIsPluggedIn) {

@@ -21,16 +21,17 @@ TEST(InputScriptTest, EveryCommandIsReadInFrameOrderKeepingTheOrderOfLinesWithin
         "20 swipe 100 200 300 400 5\n"
         "30 dump out/state.json\n"
         "40 background\n"
-        "50 foreground\n";
+        "50 foreground\n"
+        "60 wheel 360 500.5 0 -2\n";
     InputScript script;
     std::string error;
     ASSERT_TRUE(InputScript::parse(text, script, error)) << error;
     const auto& c = script.commands();
-    ASSERT_EQ(c.size(), 10u);
+    ASSERT_EQ(c.size(), 11u);
     const std::vector<std::pair<unsigned, Kind>> order = {
         {10, Kind::Tap},   {10, Kind::TapNode},    {12, Kind::Press}, {13, Kind::Move},
         {14, Kind::Release}, {20, Kind::Swipe},    {30, Kind::Screenshot}, {30, Kind::Dump},
-        {40, Kind::Background}, {50, Kind::Foreground}};
+        {40, Kind::Background}, {50, Kind::Foreground}, {60, Kind::Wheel}};
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(c[i].frame, order[i].first) << i;
         EXPECT_EQ(c[i].kind, order[i].second) << i;
@@ -45,6 +46,8 @@ TEST(InputScriptTest, EveryCommandIsReadInFrameOrderKeepingTheOrderOfLinesWithin
     EXPECT_EQ(c[6].text, "out/menu.png");
     EXPECT_EQ(c[6].line, 3);
     EXPECT_EQ(c[7].text, "out/state.json");
+    EXPECT_EQ(c[10].from, gx::Point(360, 500.5f));
+    EXPECT_EQ(c[10].to, gx::Point(0, -2)) << "the notches";
     EXPECT_TRUE(script.hasScreenshots());
 }
 
@@ -99,7 +102,7 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         {"5 screenshot", "usage: FRAME screenshot FILE"},
         {"5 background now", "usage: FRAME background"},
         {"5 key", "usage: FRAME key NAME"},
-        {"5 key Q", "unknown key \"Q\": FRAME key Escape, Space, Return, C or F11"},
+        {"5 key Q", "unknown key \"Q\": FRAME key Escape, Space, Return, C, F1, Up, Down, Left, Right or F11"},
         {"5 key escape", "unknown key"},
         {"5 wait", "usage: FRAME wait NODE [MAX]"},
         {"5 wait x 10 20", "usage: FRAME wait NODE [MAX]"},
@@ -110,6 +113,8 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
         {"5 http a%2", "two hex digits"},
         {"5 http a%zz", "two hex digits"},
         {"5 http a 0", "the request's number N"},
+        {"5 wheel 1 2 -1", "usage: FRAME wheel X Y DX DY"},
+        {"5 wheel 1 2 0 up", "coordinates and notches must be numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -89,3 +89,39 @@ TEST_F(KeysRun, SpaceAndEnterReverseTheSpinnerAsATapDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeysRun, EnterPressesTheTopDialogsFirstButtonAndSpaceDoesNot) {
+    // Paused at 16; the dialog is in place well before 40 (a press while it pops in does nothing).
+    const std::string paused = "10 tap-node play1_btn\n11 wait pause_btn\n5 key Escape\n40 dump paused.json\n";
+    play(paused + "41 key Space\n60 dump spaced.json\n61 key Return\n90 dump resumed.json\n");
+    EXPECT_EQ(dialogs("paused"), Dialogs{"LayerPause"});
+    EXPECT_EQ(dialogs("spaced"), Dialogs{"LayerPause"}) << "Space is only ever a tap on the play field";
+    EXPECT_EQ(dialogs("resumed"), Dialogs{}) << "Enter pressed Resume, the pause dialog's first button";
+}
+
+TEST_F(KeysRun, F1OpensTheHostsSettingsWhoseKeysChangeThemAndEscCloses) {
+    // The rows from the top: sound, effects volume, full screen, colour aid, ...
+    play(
+        "10 key F1\n11 dump open.json\n"
+        "12 key Down\n13 key Down\n14 key Down\n15 key Return\n16 key Left\n17 dump changed.json\n"
+        "18 key Escape\n19 dump closed.json\n");
+    const rapidjson::Document open = dump("open");
+    const rapidjson::Document changed = dump("changed");
+    const rapidjson::Document closed = dump("closed");
+    EXPECT_NE(gxtest::findDumpNode(gxtest::dumpScene(open), "HostSettings"), nullptr);
+    const rapidjson::Value* aid = gxtest::findDumpNode(gxtest::dumpScene(changed), "HostSetting_colorAid");
+    ASSERT_NE(aid, nullptr);
+    const rapidjson::Value* aidText = aid->HasMember("children") ? &(*aid)["children"][0] : nullptr;
+    ASSERT_TRUE(aidText && aidText->HasMember("text"));
+    EXPECT_STREQ((*aidText)["text"].GetString(), "On");
+    EXPECT_TRUE(changed["settings"].HasMember("gyrolume.colorAid") &&
+                changed["settings"]["gyrolume.colorAid"].GetBool())
+        << "the game's own colour aid, stored";
+    EXPECT_EQ(gxtest::findDumpNode(gxtest::dumpScene(closed), "HostSettings"), nullptr);
+    const std::string stored = gxtest::readFile(dir.path() + "/data" + std::to_string(runs) + "/host_settings.json");
+    EXPECT_EQ(stored.find("effectsVolume"), std::string::npos) << "Left moves only a focused level: " << stored;
+}
+
+}  // namespace

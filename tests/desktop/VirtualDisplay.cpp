@@ -186,6 +186,21 @@ bool VirtualDisplay::click(unsigned long window, gx::Point at) {
                    std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y)) + " click 1");
 }
 
+bool VirtualDisplay::scroll(unsigned long window, gx::Point at, int notches) {
+    if (notches == 0) return true;
+    // As for a key: --sync waits for the pointer to move, so it is not asked for where it is already.
+    const gx::Rect g = geometry(window);
+    const int x = static_cast<int>(g.origin.x + at.x), y = static_cast<int>(g.origin.y + at.y);
+    Window root = 0, child = 0;
+    int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    const bool there = XQueryPointer(_display, DefaultRootWindow(_display), &root, &child, &pointerX, &pointerY,
+                                     &windowX, &windowY, &buttons) != 0 &&
+                       pointerX == x && pointerY == y;
+    return xdotool((there ? "" : "mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " ") +
+                   "click --repeat " + std::to_string(std::abs(notches)) + " --delay 20 " + (notches > 0 ? "4" : "5"));
+}
+
 bool VirtualDisplay::key(unsigned long window, const std::string& name) {
     const gx::Rect g = geometry(window);
     // Without a window manager the keyboard follows the pointer: put it over the window first.

@@ -49,6 +49,9 @@ public:
     bool capture(unsigned long window, gx::Image& out);
     // A left click at a point of the window (window pixels, y down).
     bool click(unsigned long window, gx::Point at);
+    // The mouse wheel turned over a point of the window (window pixels, y down): `notches` away
+    // from the player, negative towards (X's buttons 4 and 5).
+    bool scroll(unsigned long window, gx::Point at, int notches);
     // A key press and release (an X key name such as F11) to the window under the pointer.
     bool key(unsigned long window, const std::string& name);
 

@@ -78,6 +78,47 @@ TEST_F(Scrolling, DraggingMovesTheContentAndHoldsItAtTheEdges) {
     EXPECT_EQ(view->getInnerContainerPosition(), Point(0, 0));
 }
 
+TEST_F(Scrolling, TheWheelScrollsByItsStepAndStopsAtTheEdgesADragStopsAt) {
+    using D = gx::ScrollView::Direction;
+    constexpr float kStep = gx::ScrollView::kWheelStep;
+    struct Case {
+        const char* name;
+        D direction;
+        Size inner;
+        Point notches;  // each turn of the wheel, turned three times
+        Point end;      // from the content's top-left start
+        std::vector<Scroll> edges;
+    };
+    const Case cases[] = {
+        {"down the list", D::VERTICAL, {200, 600}, {0, -1}, {0, -400 + 3 * kStep}, {}},
+        {"down past the bottom", D::VERTICAL, {200, 600}, {0, -3}, {0, 0}, {Scroll::SCROLL_TO_BOTTOM}},
+        {"up while at the top", D::VERTICAL, {200, 600}, {0, 2}, {0, -400}, {}},
+        {"a tilt does not move a vertical view", D::VERTICAL, {200, 600}, {1, 0}, {0, -400}, {}},
+        {"down moves a horizontal view to the right", D::HORIZONTAL, {600, 200}, {0, -1}, {-3 * kStep, 0}, {}},
+        {"a tilt right past its right edge", D::HORIZONTAL, {600, 200}, {4, 0}, {-400, 0}, {Scroll::SCROLL_TO_RIGHT}},
+        {"both ways", D::BOTH, {600, 600}, {1, -1}, {-3 * kStep, -400 + 3 * kStep}, {}},
+        {"content no larger than the view", D::VERTICAL, {100, 100}, {0, -1}, {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        auto* view = makeView(c.direction, c.inner);
+        const Point start = view->getInnerContainerPosition();
+        for (int i = 0; i < 3; ++i) {
+            const Point before = view->getInnerContainerPosition();
+            const bool moved = view->scrollByWheel(c.notches);
+            EXPECT_EQ(moved, view->getInnerContainerPosition() != before);
+        }
+        EXPECT_EQ(view->getInnerContainerPosition(), c.end);
+        std::vector<Scroll> edges;
+        for (Scroll e : events)
+            if (e != Scroll::SCROLLING) edges.push_back(e);
+        EXPECT_EQ(edges, c.edges);
+        EXPECT_EQ(events.empty(), start == c.end);
+        view->removeFromParent();
+    }
+}
+
 TEST_F(Scrolling, AWidgetInsideKeepsATapButLosesADragToTheView) {
     auto* view = makeView(gx::ScrollView::Direction::VERTICAL, {200, 600});
     auto* button = gx::Button::create("btn.png", "", "", gx::TextureResType::PLIST);
