@@ -161,8 +161,11 @@ protected:
         const char* folder = std::getenv("GYROLUME_SCREENS_DIR");
         if (!folder) return;
         for (const std::string& name : kScreens)
-            std::filesystem::copy_file(_run->path(name), std::filesystem::path(folder) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
+            // The docs' pause picture shows a promoted game, which needs the sample server:
+            // docs/examples/pause.txt makes it.
+            if (name != "pause.png")
+                std::filesystem::copy_file(_run->path(name), std::filesystem::path(folder) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
     }
 
     static rapidjson::Document dumpAfter(unsigned frame) { return _run->json(dumpName(frame)); }
