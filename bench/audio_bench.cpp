@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchMain.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/platform/FileLookup.h"
@@ -64,4 +65,4 @@ BENCHMARK(BM_EffectStartStopOpenAlNullOutput);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "BenchMain.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/TukUtils.h"
 #include "bridge/Tuklog.h"
@@ -88,4 +89,4 @@ BENCHMARK(BM_RawZlib64KiB);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameServices.h"
+#include "BenchMain.h"
 #include "dialogs/LayerStore.h"
 #include "dialogs/LayerWatchVideo.h"
 #include "engine/audio/Audio.h"
@@ -125,17 +125,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the application owns them: the mode reaches its dialogs through them.
-    GameServices game;
-    benchmark::Initialize(&argc, argv);
     ShareReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const int status = gxbench::runBenchmarks(argc, argv, &reporter)) return status;
     const std::pair<const char*, double> goals[] = {{"BM_ColorMatchFrameHeadless", 1.0},
                                                     {"BM_ColorMatchFrameRendered", 25.0}};
     for (const auto& [name, goalPercent] : goals)
         if (auto it = reporter.milliseconds.find(name); it != reporter.milliseconds.end())
             std::printf("%s: %.3f ms, %.2f%% of a 16.7 ms frame (goal: under %.0f%%)\n", name, it->second,
                         100.0 * it->second / kFrameMs, goalPercent);
-    benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "BenchMain.h"
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -72,4 +73,4 @@ BENCHMARK(BM_SpinnerCollisionAndBallSubStep)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

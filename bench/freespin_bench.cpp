@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameServices.h"
+#include "BenchMain.h"
 #include "bridge/NDKHelper.h"
 #include "dialogs/LayerStore.h"
 #include "engine/audio/Audio.h"
@@ -94,11 +94,4 @@ BENCHMARK(BM_FreeSpinFrameWithFifteenCoinsInFlight)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // As the application owns them: the mode reaches its dialogs through them.
-    GameServices game;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

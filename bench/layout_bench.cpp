@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/layout/LayoutBinary.h"
@@ -261,4 +262,4 @@ BENCHMARK(BM_DecodeMenuLayout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileLookup.h"
 #include "engine/render/Image.h"
@@ -259,14 +260,12 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const int status = gxbench::runBenchmarks(argc, argv, &reporter)) return status;
     const auto ours = reporter.times.find("BM_SceneGraphFrame");
     const auto raw = reporter.times.find("BM_RawSdlFrame");
     if (ours != reporter.times.end() && raw != reporter.times.end() && raw->second.first > 0 && raw->second.second > 0)
         std::printf("scene graph / raw SDL2: wall time %.2f, CPU time %.2f (goal: at most 1.30)\n",
                     ours->second.first / raw->second.first, ours->second.second / raw->second.second);
-    benchmark::Shutdown();
     return 0;
 }

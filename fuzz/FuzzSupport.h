@@ -1,6 +1,7 @@
-// Shared by the fuzz targets: a private folder for the files an input is written into (the
-// writable folder and, where a target needs it, the resource root), and the per-input scope that
-// keeps the engine quiet and leaves nothing behind for the next input.
+// Shared by the fuzz targets: the engine's services (made first by every target's
+// LLVMFuzzerInitialize), a private folder for the files an input is written into (the writable
+// folder and, where a target needs it, the resource root), and the per-input scope that keeps the
+// engine quiet and leaves nothing behind for the next input.
 #pragma once
 
 #include <unistd.h>
@@ -10,14 +11,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileLookup.h"
+#include "engine/services/EngineServices.h"
 #include "support/SceneStart.h"
 
 namespace gxfuzz {
+
+// Makes the process's engine services on the first call. They are kept to the end of the
+// process: libFuzzer ends it with exit(), and the game's objects the inputs made, which are never
+// destroyed, still reach them.
+inline void startEngine() {
+    static const gx::EngineServices* const services = new gx::EngineServices();
+    (void)services;
+}
 
 // A fresh folder in memory (/dev/shm) where the machine has it, else under the temporary folder;
 // removed with everything in it at exit. The stores sync every write to disk, which on a real
@@ -86,6 +97,12 @@ inline std::string textOf(const uint8_t* data, size_t size) {
 // Replaces the file (a name inside the work folder) with the bytes.
 inline void writeWorkFile(const std::string& name, const std::string& bytes) {
     std::ofstream(workDir() + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The bytes of the file (a name inside the work folder); empty when it is missing.
+inline std::string readWorkFile(const std::string& name) {
+    std::ifstream in(workDir() + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One input's run: log lines are collected and dropped instead of printed, and the objects the

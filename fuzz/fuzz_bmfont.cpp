@@ -21,6 +21,7 @@ std::string nextFontName() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useWorkDirForFiles();
     gx::Image page;
     page.initWithRGBA(std::vector<uint8_t>(16 * 16 * 4, 0xff), 16, 16);

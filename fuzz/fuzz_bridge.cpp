@@ -22,6 +22,11 @@ void awaitEveryAnswer() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gxfuzz::InputScope scope;
     awaitEveryAnswer();

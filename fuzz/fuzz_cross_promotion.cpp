@@ -8,6 +8,7 @@
 #include "services/TukReruRoveru.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::keepDownloadsLocal();
     gxfuzz::useGameResources();
     return 0;

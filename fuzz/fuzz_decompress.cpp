@@ -8,6 +8,11 @@
 #include "FuzzSupport.h"
 #include "bridge/TukUtils.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gxfuzz::InputScope scope;
     const std::string text = gxfuzz::textOf(data, size);

@@ -13,6 +13,7 @@ gx::Scene* scene = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useGameResources();
     scene = gxtest::startScene();
     return 0;

@@ -14,6 +14,7 @@ gx::Scene* scene = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useWorkDirForFiles();
     gx::Image picture;
     picture.initWithRGBA(std::vector<uint8_t>(8 * 8 * 4, 0xff), 8, 8);

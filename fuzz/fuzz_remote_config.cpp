@@ -12,6 +12,7 @@
 #include "services/TukGame.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::keepDownloadsLocal();
     gxfuzz::useWorkDirForFiles();
     return 0;

@@ -11,6 +11,7 @@
 #include "foundation/Sound.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useWorkDirForFiles();
     gx::Audio::useRecordingBackend();
     return 0;

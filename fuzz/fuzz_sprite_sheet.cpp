@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useWorkDirForFiles();
     gx::Image page;
     page.initWithRGBA(std::vector<uint8_t>(16 * 16 * 4, 0xff), 16, 16);

@@ -11,6 +11,7 @@
 #include "foundation/Sound.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useGameResources();
     gx::FileLookup::getInstance().setSearchPaths({gxfuzz::workDir()});
     gx::Audio::useRecordingBackend();

@@ -1,5 +1,5 @@
 // The stored-settings reader: arbitrary bytes as settings.txt, read, every value asked as every
-// type, then one change written (the file must then read back to the same values).
+// type, then one change stored (the file must then read back to the values it was given).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "engine/platform/StoredSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxfuzz::useWorkDirForFiles();
     return 0;
 }
@@ -29,15 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.getDoubleForKey(key);
         settings.getStringForKey(key);
     }
+    const auto asRead = settings.all();
     settings.setIntegerForKey("fuzz", 1);
-    const auto before = settings.all();
+    // Written, or (a file that would pass the size bound) kept in memory with the file as it was.
+    const auto stored = settings.flush() ? settings.all() : asRead;
     gx::StoredSettings::destroyInstance();
-    // What was written reads back as it was: same keys, and each value with the same text.
+    // What the file holds reads back as it was stored: same keys, and each value with the same text.
     const auto after = gx::StoredSettings::getInstance().all();
-    if (before.size() != after.size()) std::abort();
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i].first != after[i].first || before[i].second.getType() != after[i].second.getType() ||
-            before[i].second.asString() != after[i].second.asString())
+    if (stored.size() != after.size()) std::abort();
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].first != after[i].first || stored[i].second.getType() != after[i].second.getType() ||
+            stored[i].second.asString() != after[i].second.asString())
             std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "foundation/StrTo.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gxfuzz::startEngine();
     gxtest::startScene();  // "frame:" and the edge prefixes read the design resolution
     return 0;
 }

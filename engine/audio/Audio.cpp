@@ -13,9 +13,7 @@ namespace gx {
 namespace {
 
 AudioSetup& state() {
-    if (AudioSetup* installed = Installed<AudioSetup>::get()) return *installed;
-    static AudioSetup fallback;
-    return fallback;
+    return Installed<AudioSetup>::require("the audio set-up", [] { return new AudioSetup(); });
 }
 
 // Once a frame while a back end follows the default device: it moves when that changes.

@@ -25,9 +25,7 @@ void note(AudioCall::Op op, int id, float volume = 1.f) {
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    if (AudioEngine* installed = Installed<AudioEngine>::get()) return installed;
-    static AudioEngine* fallback = new AudioEngine();
-    return fallback;
+    return &Installed<AudioEngine>::require("the audio engine", [] { return new AudioEngine(); });
 }
 
 int AudioEngine::play(const std::string& path, bool loop, float volume) {

@@ -16,7 +16,7 @@ public:
     // At most this many tracks play at once; another one ends the oldest that does not loop.
     static constexpr size_t kMaxVoices = 32;
 
-    // The process's engine, created on first use and never destroyed.
+    // The audio engine of the program's EngineServices (see engine/base/Installed.h).
     static AudioEngine* getInstance();
 
     // Starts the file and returns its id, or -1 when it is missing or does not decode (logged

@@ -1,6 +1,6 @@
 // AudioSetup: the state behind Audio's calls: the back end that plays, the audio log and the
-// decoded sounds. Owned by EngineServices (a fallback of Audio's own in programs that own none);
-// only Audio reads or changes it. Engine thread only.
+// decoded sounds. Owned by EngineServices (see engine/base/Installed.h); only Audio reads or
+// changes it. Engine thread only.
 #pragma once
 
 #include <cstdio>

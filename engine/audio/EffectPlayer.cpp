@@ -23,9 +23,7 @@ void note(AudioCall call) {
 }  // namespace
 
 EffectPlayer* EffectPlayer::getInstance() {
-    if (EffectPlayer* installed = Installed<EffectPlayer>::get()) return installed;
-    static EffectPlayer* fallback = new EffectPlayer();
-    return fallback;
+    return &Installed<EffectPlayer>::require("the effect player", [] { return new EffectPlayer(); });
 }
 
 bool EffectPlayer::preloadEffect(const std::string& path) { return Audio::sound(path) != nullptr; }

@@ -22,7 +22,7 @@ public:
     // At most this many effects play at once; another one ends the oldest that does not loop.
     static constexpr size_t kMaxVoices = 32;
 
-    // The process's player, created on first use and never destroyed.
+    // The player of the program's EngineServices (see engine/base/Installed.h).
     static EffectPlayer* getInstance();
 
     // Decodes the file now so that its first play does not; false when it cannot be decoded.

@@ -4,9 +4,7 @@
 namespace gx {
 
 Random& Random::getInstance() {
-    if (Random* installed = Installed<Random>::get()) return *installed;
-    static Random fallback;
-    return fallback;
+    return Installed<Random>::require("the random source", [] { return new Random(); });
 }
 
 int Random::uniformInt(int low, int high) {

@@ -25,9 +25,7 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    if (AutoreleasePool* installed = Installed<AutoreleasePool>::get()) return *installed;
-    static AutoreleasePool fallback;
-    return fallback;
+    return Installed<AutoreleasePool>::require("the autorelease pool", [] { return new AutoreleasePool(); });
 }
 
 void AutoreleasePool::drain() {

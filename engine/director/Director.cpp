@@ -1,7 +1,7 @@
 #include "engine/director/Director.h"
-#include "engine/base/Installed.h"
 
 #include "engine/base/Guard.h"
+#include "engine/base/Installed.h"
 #include "engine/base/Log.h"
 #include "engine/director/Transition.h"
 #include "engine/platform/HttpClient.h"
@@ -11,15 +11,8 @@
 namespace gx {
 
 Director* Director::getInstance() {
-    if (Director* installed = Installed<Director>::get()) return installed;
-    static Director* fallback = new Director();
-    return fallback;
+    return &Installed<Director>::require("the director", [] { return new Director(); });
 }
-
-namespace {
-// Made at start-up, so that nodes find their services however early they are used.
-[[maybe_unused]] const Director* const startupDirector = Director::getInstance();
-}  // namespace
 
 Director::Director() {
     NodeServices::install(this);

@@ -12,6 +12,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/InstanceCount.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/NodeServices.h"
@@ -27,9 +28,9 @@ class Scene;
 // logged line when no renderer is set.
 bool captureScreen(const std::string& path);
 
-class Director final : public NodeServices {
+class Director final : public NodeServices, public InstanceCount<Director> {
 public:
-    // The process's director, created on first use and never destroyed.
+    // The director of the program's EngineServices (see engine/base/Installed.h).
     static Director* getInstance();
 
     // The view, or null before the application made one. The director retains it and hands it

@@ -64,9 +64,7 @@ int createFolders(const std::string& dir) {
 }  // namespace
 
 FileLookup& FileLookup::getInstance() {
-    if (FileLookup* installed = Installed<FileLookup>::get()) return *installed;
-    static FileLookup fallback;
-    return fallback;
+    return Installed<FileLookup>::require("the file lookup", [] { return new FileLookup(); });
 }
 
 void FileLookup::setResourceRoot(const std::string& dir) {

@@ -13,7 +13,7 @@ namespace gx {
 
 class FileLookup {
 public:
-    // The process's lookup, created on first use.
+    // The lookup of the program's EngineServices (see engine/base/Installed.h).
     static FileLookup& getInstance();
 
     // The folder that relative search paths and plain names are under; "" is the current

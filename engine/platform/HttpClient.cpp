@@ -14,9 +14,7 @@
 namespace gx {
 
 HttpClient& HttpClient::getInstance() {
-    if (HttpClient* installed = Installed<HttpClient>::get()) return *installed;
-    static HttpClient fallback;
-    return fallback;
+    return Installed<HttpClient>::require("the HTTP client", [] { return new HttpClient(); });
 }
 
 // --- settings ---

@@ -14,6 +14,7 @@
 // and the addresses may be relative to the page.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +26,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/base/InstanceCount.h"
 
 namespace gx {
 
@@ -89,7 +92,7 @@ private:
     int _arrivalResult = 0;
 };
 
-class HttpClient {
+class HttpClient : public InstanceCount<HttpClient> {
 public:
     // Defaults: 5 s to connect, 15 s in all (longer than the welcome scene's 10 s wait, so that a
     // silent server leaves that wait to end on its own cap), bodies up to 8 MiB.
@@ -97,8 +100,11 @@ public:
     static constexpr double kDefaultTotalTimeout = 15.0;
     static constexpr std::size_t kDefaultMaxBodySize = 8u << 20;
 
-    // The process's client, created on first use; shut down at process exit.
+    // The client of the program's EngineServices (see engine/base/Installed.h).
     static HttpClient& getInstance();
+    // Worker threads started in this process so far, by any client: one per first send() and
+    // per send() after a shutdown(). The browser starts none.
+    static unsigned workersStarted() { return s_workersStarted.load(); }
 
     // Hands a completion to the engine thread; called on the worker.
     using CompletionDispatch = std::function<void(std::function<void()> completion)>;
@@ -226,6 +232,8 @@ private:
     std::function<void()> _workerExitHook;
     CompletionDispatch _dispatch;
     std::vector<std::function<void()>> _undispatched;  // completions waiting for a dispatch
+
+    static inline std::atomic<unsigned> s_workersStarted{0};
 };
 
 }  // namespace gx

@@ -57,6 +57,7 @@ HttpClient::~HttpClient() {
 void HttpClient::startTransfers(std::unique_lock<std::mutex>&) {
     if (!_transfers) {
         _transfers = std::make_unique<Transfers>(*this);
+        ++s_workersStarted;
         _transfers->thread = std::thread([worker = _transfers.get(), exitHook = _workerExitHook] {
             worker->run();
             if (exitHook) exitHook();

@@ -299,15 +299,23 @@ void StoredSettings::write() {
         _dirty = true;
         return;
     }
-    if (writeFileAtomically(_filePath, serialize(_values))) {
+    const std::string text = serialize(_values);
+    std::string failure;
+    if (text.size() > kMaxFileBytes) {
+        // The next start would keep such a file aside unread and lose every value: the file
+        // keeps the last state that fits.
+        failure = "the values take " + std::to_string(text.size()) + " bytes, more than the " +
+                  std::to_string(kMaxFileBytes) + " a read takes";
+    } else if (writeFileAtomically(_filePath, text)) {
         _dirty = false;
         _failureLogged = false;
         return;
+    } else {
+        failure = std::strerror(errno);
     }
     _dirty = true;
     if (!_failureLogged) {
-        log("settings: cannot write %s (%s); the values are kept in memory", _filePath.c_str(),
-            std::strerror(errno));
+        log("settings: cannot write %s (%s); the values are kept in memory", _filePath.c_str(), failure.c_str());
         _failureLogged = true;
     }
 }

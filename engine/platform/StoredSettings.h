@@ -2,9 +2,10 @@
 // memory and in one file in the writable folder (settings.txt). Every change writes the whole
 // file atomically, so the file always holds a state that was actually set, even when the
 // process is killed mid-write. A corrupt file is kept aside as settings.txt.corrupt and the game
-// starts from defaults; a failing write keeps the values in memory. The temporary files of
-// writes cut off by a crash are removed when the file is read. Depends on base (Value,
-// log) and the file lookup. Engine thread only.
+// starts from defaults; a failing write, or one whose file would pass kMaxFileBytes, keeps the
+// values in memory and the file as it was. The temporary files of writes cut off by a crash are
+// removed when the file is read. Depends on base (Value, log) and the file lookup. Engine thread
+// only.
 //
 // File format (text, one entry a line, every line ending in "\n"):
 //   gyrolume-settings 1          header: format name and version

@@ -12,9 +12,7 @@
 namespace gx {
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    if (SpriteFrameCache* installed = Installed<SpriteFrameCache>::get()) return *installed;
-    static SpriteFrameCache fallback;
-    return fallback;
+    return Installed<SpriteFrameCache>::require("the sprite frame cache", [] { return new SpriteFrameCache(); });
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame) {

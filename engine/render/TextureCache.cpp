@@ -13,9 +13,7 @@
 namespace gx {
 
 TextureCache& TextureCache::getInstance() {
-    if (TextureCache* installed = Installed<TextureCache>::get()) return *installed;
-    static TextureCache fallback;
-    return fallback;
+    return Installed<TextureCache>::require("the texture cache", [] { return new TextureCache(); });
 }
 
 TextureCache::~TextureCache() { dropPreloads(); }

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSetup.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/base/Installed.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -32,6 +33,7 @@ void EngineServices::drop(std::unique_ptr<T>& slot) {
 }
 
 EngineServices::EngineServices() {
+    GX_ASSERT(!Installed<Director>::get(), "one EngineServices at a time");
     make(_pool, new AutoreleasePool());
     make(_random, new Random());
     make(_files, new FileLookup());

@@ -1,13 +1,14 @@
-// EngineServices: the engine's process-wide services, owned by the application (the desktop's
-// AppRunner, the test entry). Made in one fixed order: autorelease pool, random source, file
-// lookup, HTTP client, texture cache, sprite frame cache, audio set-up, audio engine, effect
-// player, director; each is installed as its class's getInstance() as soon as it is made, so
-// that the later ones find the earlier. Destroyed in the reverse order, after the director has
-// dropped its scenes and the audio and HTTP client have stopped, so that nothing torn down is
-// reached by what is torn down after it. The stored settings, made on first use from the file
-// lookup's writable folder, are dropped just before the file lookup. At most one lives at a
-// time; programs that own none (fuzz targets, benchmarks, tools) use each class's own fallback.
-// Engine thread only.
+// EngineServices: the engine's process-wide services, owned by the program (the game's Session,
+// desktop/Launch.h; the test entries; each fuzz target, benchmark and tool). Made in one fixed
+// order: autorelease pool, random source, file lookup, HTTP client, texture cache, sprite frame
+// cache, audio set-up, audio engine, effect player, director; each is installed as its class's
+// getInstance() as soon as it is made, so that the later ones find the earlier. Destroyed in the
+// reverse order, after the director has dropped its scenes and the audio and HTTP client have
+// stopped, so that nothing torn down is reached by what is torn down after it. The stored
+// settings, made on first use from the file lookup's writable folder, are dropped just before the
+// file lookup. Every program that uses the engine makes one in main() (or its fuzz target's
+// initialisation), never during static initialisation, and at most one lives at a time: a service
+// reached with none is a broken contract (engine/base/Installed.h). Engine thread only.
 #pragma once
 
 #include <memory>

@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kFileName = "com_va_raz.xml";
 constexpr const char* kRootName = "va_raz";
+// The store holds a handful of small values; a file far beyond that is damage, not data.
+constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
 // A key is an element name, so it must be one the parser reads back: anything else would be
 // written into a file that no longer parses, losing every value in it.
@@ -65,8 +67,6 @@ bool hasOnlyTheRoot(const XMLDocument& doc) {
 // The store's parsed document and its root; null (after logging why) when the file is
 // missing, empty, unparsable or has no root element.
 XMLElement* loadRoot(std::unique_ptr<XMLDocument>& doc) {
-    // The store holds a handful of small values; a file far beyond that is damage, not data.
-    constexpr size_t kMaxFileBytes = size_t{1} << 20;
     std::string text;
     gx::readRegularFile(SaveXml::getXMLFilePath(), text, kMaxFileBytes);
     if (text.empty()) {
@@ -119,6 +119,12 @@ bool save(const XMLDocument& doc) {
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    if (text.size() > kMaxFileBytes) {
+        // The next read would take such a file for damage and lose every value in it.
+        gx::log("SaveXml: the store would take %zu bytes, more than the %zu a read takes; nothing written",
+                text.size(), kMaxFileBytes);
+        return false;
+    }
     if (gx::writeFileAtomically(SaveXml::getXMLFilePath(), text)) return true;
     gx::log("SaveXml: cannot write %s (%s)", SaveXml::getXMLFilePath().c_str(), std::strerror(errno));
     return false;

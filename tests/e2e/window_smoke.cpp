@@ -19,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/EngineServices.h"
 
 // The desktop's message bus library keeps a buffer from SDL's start-up that it never frees; under
 // the leak checker that is not ours to report.
@@ -57,6 +58,7 @@ bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g)
 }  // namespace
 
 int main(int argc, char** argv) {
+    gx::EngineServices engine;
     if (argc != 2) {
         std::fprintf(stderr, "usage: window_smoke SCREENSHOT.png\n");
         return 2;

@@ -9,6 +9,7 @@
 #include "bridge/TukPlatform.h"
 #include "bridge/Tuklog.h"
 #include "engine/platform/JniHelper.h"
+#include "engine/services/EngineServices.h"
 #include "services/TukAdsManager.h"
 
 namespace {
@@ -27,6 +28,13 @@ std::string encode(const gx::Value& value) {
 }
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
+
+// Makes the library's engine services on the VM's first call; they are kept while the VM runs,
+// which unloads no library.
+void startEngine() {
+    static const gx::EngineServices* const services = new gx::EngineServices();
+    (void)services;
+}
 
 std::string run(const std::string& op, const std::string& arg) {
     if (op == "backend") return gx::JniHelper::getBackend() == gx::JniHelper::Backend::JavaVm ? "vm" : "host";
@@ -87,6 +95,7 @@ std::string run(const std::string& op, const std::string& arg) {
 }  // namespace
 
 extern "C" JNIEXPORT jstring JNICALL Java_jvmtest_BridgeContract_call(JNIEnv* env, jclass, jstring op, jstring arg) {
+    startEngine();
     const std::string result =
         run(gx::JniHelper::jstringToString(env, op), gx::JniHelper::jstringToString(env, arg));
     const std::u16string utf16 = gx::JniHelper::utf8ToUtf16(result);

@@ -17,6 +17,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/NodeDump.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/EngineServices.h"
 #include "foundation/JsonUtils.h"
 
 namespace {
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     // An exception that escapes (out of memory, a file system error) ends the run as a failure
     // with its message rather than as an abort.
     try {
+        gx::EngineServices engine;
         return preview(argc, argv);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gyrolume-preview: %s\n", error.what());

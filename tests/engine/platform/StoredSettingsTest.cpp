@@ -333,6 +333,38 @@ TEST_F(StoredSettingsTest, AFileOverTheBoundIsKeptAsideUnreadAndTheGameStartsFro
     EXPECT_EQ(fs::file_size(aside), uintmax_t{3} << 30);
 }
 
+// A file past the bound would be kept aside unread at the next start, losing every value: a
+// change that would make one is kept in memory, and the file keeps the last state that fits.
+TEST_F(StoredSettingsTest, AChangeWhoseFileWouldPassTheBoundIsKeptInMemoryAndTheFileStaysAsItWas) {
+    StoredSettings& settings = StoredSettings::getInstance();
+    settings.setIntegerForKey("coins", 5);
+    settings.setStringForKey("big", "");
+    const size_t room = StoredSettings::kMaxFileBytes - read(file).size();
+    settings.setStringForKey("big", std::string(room, 'x'));
+    ASSERT_TRUE(settings.flush());
+    ASSERT_EQ(fs::file_size(file), StoredSettings::kMaxFileBytes);
+    settings.setStringForKey("big", "fits");
+    const std::string lastFitting = read(file);
+
+    gx::LogCapture log;
+    settings.setStringForKey("big", std::string(room + 1, 'x'));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("settings: cannot write " + file + " (the values take " +
+                                       std::to_string(StoredSettings::kMaxFileBytes + 1) + " bytes, more than the ",
+                                   0),
+              0u)
+        << log.lines()[0];
+    EXPECT_EQ(read(file), lastFitting);
+    EXPECT_EQ(settings.getStringForKey("big").size(), room + 1);
+    EXPECT_FALSE(settings.flush());
+
+    settings.deleteValueForKey("big");
+    EXPECT_TRUE(settings.flush());
+    EXPECT_EQ(reopen().all().size(), 1u);
+    EXPECT_EQ(StoredSettings::getInstance().getIntegerForKey("coins"), 5);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 // Works as root too: the folder vanishes under the settings, so that writes fail.
 TEST_F(StoredSettingsTest, FailedWritesAreLoggedOncePerOutageAndKeptInMemory) {
     StoredSettings& settings = StoredSettings::getInstance();

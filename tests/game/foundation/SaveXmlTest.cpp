@@ -232,6 +232,20 @@ TEST_F(SaveXmlTest, ABrokenFileGivesDefaultsAndTheNextSetStartsAFreshOne) {
     }
 }
 
+// A file past the store's 1 MiB read bound would read as damaged, losing every value: a change
+// that would make one is refused with a line, and the file keeps the last state that fits.
+TEST_F(SaveXmlTest, AChangeWhoseFileWouldPassTheBoundIsRefusedAndTheFileStaysAsItWas) {
+    store().setIntegerForKey("coins", 5);
+    const std::string before = read(file);
+    gx::LogCapture log;
+    store().setStringForKey("big", std::string(size_t{1} << 20, 'x'));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("SaveXml: the store would take ", 0), 0u) << log.lines()[0];
+    EXPECT_EQ(read(file), before);
+    EXPECT_EQ(store().getIntegerForKey("coins"), 5);
+    EXPECT_EQ(store().getStringForKey("big", "none"), "none");
+}
+
 TEST_F(SaveXmlTest, LoadAllMapsEveryKeyToItsTextAndTheFirstOfANameWins) {
     write(file, "<?xml version=\"1.0\"?><va_raz><b>2</b><a>1</a><b>shadowed</b><c/><d> x </d></va_raz>");
     EXPECT_EQ(store().LoadAll(),
