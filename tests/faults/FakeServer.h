@@ -20,6 +20,24 @@
 
 namespace faults {
 
+// A text a test sets once its fake server is up (an answer naming the server's own address) and
+// the server's connection threads read.
+class SharedText {
+public:
+    void set(std::string text) {
+        std::lock_guard lock(_mutex);
+        _text = std::move(text);
+    }
+    std::string get() const {
+        std::lock_guard lock(_mutex);
+        return _text;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::string _text;
+};
+
 class FakeServer {
 public:
     using Handler = std::function<void(const std::string& path, int socket)>;

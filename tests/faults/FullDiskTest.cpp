@@ -25,7 +25,8 @@ TEST(FullDiskTest, TheGamePlaysOnAFullOrReadOnlyFolderWithItsValuesInMemory) {
         const char* mount;
     };
     const Case cases[] = {
-        {"full", "mount -t tmpfs -o size=4k tmpfs \"$DATA\" && { head -c 1048576 /dev/zero >\"$DATA/filler\" || true; }"},
+        {"full",
+         "mount -t tmpfs -o size=4k tmpfs \"$DATA\" && { head -c 1048576 /dev/zero >\"$DATA/filler\" || true; }"},
         {"read-only", "mount -t tmpfs -o ro tmpfs \"$DATA\""},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 // settings after every frame, so the last dump it finished bounds what the file may hold, and an
 // unkilled replay of the same run from the same folder gives the frame after it.
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <poll.h>
+#include <sys/inotify.h>
 
 #include <chrono>
 #include <iostream>
@@ -140,8 +140,7 @@ void killDuringSave(GameProcess& game, const CreationWatch& creations, int count
         }
         if (seen >= count) {
             const auto until = Clock::now() + delay;
-            while (Clock::now() < until) {
-            }
+            while (Clock::now() < until) {}
             break;
         }
     }
@@ -178,8 +177,15 @@ protected:
     std::string memoryDir(const std::string& name) const { return memory.path() + "/" + name; }
 
     std::vector<std::string> arguments(int run, const std::string& dataDir, const std::string& script) const {
-        return {"--headless", "--scene", run % 2 == 0 ? "colormatch" : "freespin", "--seed",
-                std::to_string(100 + run), "--data-dir", dataDir, "--input", script};
+        return {"--headless",
+                "--scene",
+                run % 2 == 0 ? "colormatch" : "freespin",
+                "--seed",
+                std::to_string(100 + run),
+                "--data-dir",
+                dataDir,
+                "--input",
+                script};
     }
     // Writes the run's script (dumping into `dumps`) and returns its path.
     std::string script(int run, const std::string& dumps) const {
@@ -230,7 +236,8 @@ TEST_F(KillTest, EveryKillLeavesTheLastSavedStateOrTheOneInFlight) {
         ASSERT_TRUE(game.started());
         const bool onSave = random() % 2 == 0;
         const int saveCount = static_cast<int>(random() % 4) + 1;
-        const auto delay = std::chrono::microseconds(random() % static_cast<unsigned>(onSave ? 400 : runLength.count()));
+        const auto delay =
+            std::chrono::microseconds(random() % static_cast<unsigned>(onSave ? 400 : runLength.count()));
         if (onSave) {
             killDuringSave(game, creations, saveCount, delay);
         } else {
@@ -276,7 +283,8 @@ TEST_F(KillTest, EveryKillLeavesTheLastSavedStateOrTheOneInFlight) {
         if (coins != left.values.end()) lastCoins = std::stoi(coins->second.substr(2));
     }
     // A last, unkilled start: it reads what the last kill left, and clears what cut writes left.
-    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")),
+              0);
     ASSERT_FALSE(faults::fs::exists(data + "/settings.txt.corrupt"));
     int strayTemporaries = 0;
     for (const auto& entry : faults::fs::directory_iterator(data))
@@ -322,42 +330,46 @@ TEST_F(KillTest, AKillOnTheLevelUpDialogLosesNoCoinTheNextLaunchCreditsThem) {
     EXPECT_EQ(killed.at("gyrolume.unpaidLevelReward"), "i:5");
     EXPECT_EQ(killed.count(kCoinKey), 0u);
 
-    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")),
+              0);
     const Settings after = faults::readSettingsFile(data + "/settings.txt").values;
     EXPECT_EQ(after.at(kCoinKey), "i:5");
     EXPECT_EQ(after.count("gyrolume.unpaidLevelReward"), 0u);
     EXPECT_NE(gxtest::readFile(dir("out.txt")).find("5 coins of a level reward the last run left unpaid are credited"),
               std::string::npos);
     // Paid once: a further launch adds nothing.
-    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")),
+              0);
     EXPECT_EQ(faults::readSettingsFile(data + "/settings.txt").values.at(kCoinKey), "i:5");
 }
 
 TEST_F(KillTest, AKillDuringADownloadLeavesNoTemporaryFileAfterTheNextStart) {
     const std::string picture = gxtest::readFile(std::string(GYROLUME_RESOURCES_DIR) + "res/res_logo.png");
-    std::string document;
-    faults::FakeServer* self = nullptr;
+    faults::SharedText document;
+    std::atomic<faults::FakeServer*> self{nullptr};
     faults::FakeServer server([&](const std::string& path, int socket) {
         if (path.rfind("/getdata/", 0) == 0) {
-            faults::FakeServer::sendAll(socket, faults::FakeServer::head(static_cast<long>(document.size())) + document);
+            const std::string text = document.get();
+            faults::FakeServer::sendAll(socket, faults::FakeServer::head(static_cast<long>(text.size())) + text);
             return;
         }
         // Half the picture, then nothing until the test ends.
         faults::FakeServer::sendAll(socket, faults::FakeServer::head(static_cast<long>(picture.size()), "image/png") +
                                                 picture.substr(0, picture.size() / 2));
-        self->waitUntilStopped(30s);
+        self.load()->waitUntilStopped(30s);
     });
-    self = &server;
-    document = R"({"otherapp":[{"packege":"com.example.a","name":"A","interstitial":"","interstitial_2":"",)"
-               R"("moreicon":")" + server.baseUrl() + R"(data/upload/promo/icon_a.png","moreicon_2":""}]})";
+    self.store(&server);
+    document.set(R"({"otherapp":[{"packege":"com.example.a","name":"A","interstitial":"","interstitial_2":"",)"
+                 R"("moreicon":")" +
+                 server.baseUrl() + R"(data/upload/promo/icon_a.png","moreicon_2":""}]})");
     const std::string data = dir("data");
     // What an earlier kill inside a picture's own write left (no process has that id).
     faults::fs::create_directories(data + "/promo");
     const std::string cutWrite = data + "/promo/icon_b.png.tmp-2147483646-0";
     gxtest::writeFile(cutWrite, picture.substr(0, 100));
 
-    const std::vector<std::string> launch = {"--headless", "--seed", "5", "--frames", "100000", "--data-dir", data,
-                                             "--config-server", server.baseUrl()};
+    const std::vector<std::string> launch = {
+        "--headless", "--seed", "5", "--frames", "100000", "--data-dir", data, "--config-server", server.baseUrl()};
     GameProcess game(launch, dir("out.txt"));
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] {
@@ -368,7 +380,8 @@ TEST_F(KillTest, AKillDuringADownloadLeavesNoTemporaryFileAfterTheNextStart) {
     game.kill();
     game.wait();
 
-    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")), 0);
+    ASSERT_EQ(faults::runGame({"--headless", "--scene", "menu", "--frames", "2", "--data-dir", data}, dir("out.txt")),
+              0);
     std::vector<std::string> left;
     for (const auto& entry : faults::fs::recursive_directory_iterator(data))
         if (entry.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(entry.path().string());

@@ -76,7 +76,8 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         // The welcome scene leaves on its own cap, not on the failed answer.
         bool holdsToTheCap = false;
     };
-    FakeServer* current = nullptr;
+    // Set once the case's server is up, read on its connection threads.
+    std::atomic<FakeServer*> current{nullptr};
     const Case cases[] = {
         {"killed in the headers",
          [](const std::string&, int s) { FakeServer::sendAll(s, "HTTP/1.1 200 OK\r\nContent-Le"); }, true},
@@ -88,12 +89,11 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
          [](const std::string&, int s) {
              const std::string chunk(64 * 1024, ' ');
              if (!FakeServer::sendAll(s, FakeServer::head(-1) + "{\"pad\":\"")) return;
-             for (int i = 0; i < 160 && FakeServer::sendAll(s, chunk); ++i) {
-             }
+             for (int i = 0; i < 160 && FakeServer::sendAll(s, chunk); ++i) {}
          },
          true},
         {"silent past the welcome scene's wait and the client's time-out",
-         [&](const std::string&, int) { current->waitUntilStopped(60s); }, true,
+         [&](const std::string&, int) { current.load()->waitUntilStopped(60s); }, true,
          std::chrono::seconds(static_cast<long>(gx::HttpClient::kDefaultTotalTimeout) + 5), true},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         const std::string data = path(std::string("data-") + std::to_string(&c - cases));
         faults::fs::copy(earlier, data, faults::fs::copy_options::recursive);
         FakeServer server(c.answer);
-        current = &server;
+        current.store(&server);
         const auto start = Clock::now();
         ASSERT_EQ(launch(server, data, {kWelcomeCapFrames - 60, kMenuByFrame}), 0) << output();
         EXPECT_LT(Clock::now() - start, c.within);
@@ -126,21 +126,30 @@ TEST_F(ServerFaultTest, ACutOffPictureLeavesNoFileAndTheNextLaunchFetchesItAgain
     const std::string half = picture.substr(0, picture.size() / 2);
     enum class Picture { CutOff, ShortDeclared, Whole };
     std::atomic<Picture> mode{Picture::CutOff};
-    std::string document;
+    // Written once the server is up (it names the server's address), read on its threads.
+    faults::SharedText document;
     FakeServer server([&](const std::string& p, int s) {
         if (isConfigurationRequest(p)) {
-            FakeServer::sendAll(s, FakeServer::head(document.size()) + document);
+            const std::string text = document.get();
+            FakeServer::sendAll(s, FakeServer::head(text.size()) + text);
         } else if (p == "/data/upload/promo/icon_a.png") {
             switch (mode.load()) {
-                case Picture::CutOff: FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + half); break;
-                case Picture::ShortDeclared: FakeServer::sendAll(s, FakeServer::head(half.size(), "image/png") + half); break;
-                case Picture::Whole: FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + picture); break;
+                case Picture::CutOff:
+                    FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + half);
+                    break;
+                case Picture::ShortDeclared:
+                    FakeServer::sendAll(s, FakeServer::head(half.size(), "image/png") + half);
+                    break;
+                case Picture::Whole:
+                    FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + picture);
+                    break;
             }
         }
     });
     const std::string icon = server.baseUrl() + "data/upload/promo/icon_a.png";
-    document = R"({"otherapp":[{"packege":"com.example.a","name":"A","interstitial":"","interstitial_2":"",)"
-               R"("moreicon":")" + icon + R"(","moreicon_2":""}]})";
+    document.set(R"({"otherapp":[{"packege":"com.example.a","name":"A","interstitial":"","interstitial_2":"",)"
+                 R"("moreicon":")" +
+                 icon + R"(","moreicon_2":""}]})");
     const std::string data = path("data");
     const std::string saved = data + "/promo/icon_a.png";
     auto pictureRequests = [&] {
@@ -153,7 +162,8 @@ TEST_F(ServerFaultTest, ACutOffPictureLeavesNoFileAndTheNextLaunchFetchesItAgain
         Picture mode;
         const char* logged;
     };
-    const Case failures[] = {{Picture::CutOff, "response failed"}, {Picture::ShortDeclared, "Error create file from data"}};
+    const Case failures[] = {{Picture::CutOff, "response failed"},
+                             {Picture::ShortDeclared, "Error create file from data"}};
     int asked = 0;
     for (const Case& c : failures) {
         mode = c.mode;
