@@ -73,6 +73,10 @@ void Director::runQueuedWork() {
     for (auto& w : work) runGuarded("director", w);
 }
 
+void Director::setDisplayStats(bool show) {
+    if (show) log("director: frame statistics are not drawn by this engine");
+}
+
 void Director::mainLoop(float dt) {
     if (_animating) {
         ++_totalFrames;
@@ -144,7 +148,6 @@ void Director::reset() {
     setView(nullptr);
     _renderer = nullptr;
     _animationInterval = 1.0 / 60;
-    _displayStats = false;
     _animating = true;
     _totalFrames = 0;
     _appFrame = 0;

@@ -1,8 +1,11 @@
-// Director: the one frame loop of the engine. Owns the running scene, the view, the scheduler,
-// the action manager and the event dispatcher. One frame (mainLoop) runs the work queued for
-// the engine thread, the scheduled updates and timers, the actions, a pending scene change, and
-// drains the autorelease pool. While the frame loop is stopped (the application in the
-// background) a frame does nothing but drain the pool.
+// Director: the one frame loop of the engine, one instance, made and owned by the program's
+// EngineServices. It holds the running scene (and the next one), the view, the scheduler, the
+// action manager and the event dispatcher, and draws through a renderer it does not own. One
+// frame (mainLoop) runs the work queued for the engine thread, the scheduled updates and timers,
+// the actions, a pending scene change, draws the running scene and drains the autorelease pool.
+// While the frame loop is stopped (the application in the background) a frame does nothing but
+// drain the pool. It also numbers the frames: its own, and the application's, which the logs
+// stamp their lines with.
 #pragma once
 
 #include <functional>
@@ -51,8 +54,9 @@ public:
     // Seconds per frame (1/60 by default).
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return _animationInterval; }
-    void setDisplayStats(bool show) { _displayStats = show; }
-    bool isDisplayStats() const { return _displayStats; }
+    // Frame statistics on the screen: this engine draws none, so asking for them logs one line;
+    // turning them off (what the game's launch does) is what they always are.
+    void setDisplayStats(bool show);
     // Stopping the frame loop freezes the game (scheduled work, actions, queued work) until
     // it is started again.
     void stopAnimation() { _animating = false; }
@@ -109,7 +113,6 @@ private:
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
     double _animationInterval = 1.0 / 60;
-    bool _displayStats = false;
     bool _animating = true;
     unsigned _totalFrames = 0;
     unsigned _appFrame = 0;

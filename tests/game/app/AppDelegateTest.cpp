@@ -55,7 +55,6 @@ TEST_F(AppDelegateTest, LaunchingWithoutAViewMakesTheDesktopViewAndRunsTheFirstS
     EXPECT_EQ(gx::requestedWindowAttributes(), (gx::WindowAttributes{8, 8, 8, 8, 24, 8}));
 
     auto* director = gx::Director::getInstance();
-    director->setDisplayStats(true);
     director->setAnimationInterval(1.0 / 30);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
 
@@ -65,7 +64,6 @@ TEST_F(AppDelegateTest, LaunchingWithoutAViewMakesTheDesktopViewAndRunsTheFirstS
     EXPECT_EQ(view->getFrameSize(), gx::Size(720, 960));
     EXPECT_EQ(view->getDesignResolutionSize(), gx::Size(720, 1280));
     EXPECT_EQ(view->getResolutionPolicy(), gx::ResolutionPolicy::NoBorder);
-    EXPECT_FALSE(director->isDisplayStats());
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(gx::CompressedTextures::getEncryptionKey(), Config::TEXTURE_KEY);
     EXPECT_TRUE(gx::CompressedTextures::hasPremultipliedAlpha());
