@@ -77,7 +77,8 @@ public:
         _segment.shmid = shmget(IPC_PRIVATE, _bytes, IPC_CREAT | 0600);
         if (_segment.shmid < 0) return;
         void* memory = shmat(_segment.shmid, nullptr, 0);
-        if (memory == reinterpret_cast<void*>(-1)) {
+        // shmat's failure value, as its manual gives it.
+        if (memory == reinterpret_cast<void*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
             shmctl(_segment.shmid, IPC_RMID, nullptr);
             return;
         }

@@ -61,7 +61,7 @@ private:
 
 }  // namespace
 
-host::SettingsLinks hostSettingsLinks(std::function<gx::SdlWindowRenderer*()> window) {
+host::SettingsLinks hostSettingsLinks(const std::function<gx::SdlWindowRenderer*()>& window) {
     host::SettingsLinks links;
     links.sound = {[] { return Sound::share()->getSoundEnabled(); }, toggleSound};
     links.colorAid = {ColorAid::isOn, ColorAid::toggle};

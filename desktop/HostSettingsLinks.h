@@ -17,4 +17,4 @@ class SdlWindowRenderer;
 
 // `window` gives the window once it has shown its first picture (the sound device is opened by
 // then), null before and without one; an empty function: never a window.
-host::SettingsLinks hostSettingsLinks(std::function<gx::SdlWindowRenderer*()> window);
+host::SettingsLinks hostSettingsLinks(const std::function<gx::SdlWindowRenderer*()>& window);

@@ -473,7 +473,7 @@ std::string DesktopHost::writeNativePicture(const std::string& name, const char*
             p[3] = 255;
         }
     }
-    const std::string path =
+    std::string path =
         gx::FileLookup::getInstance().getWritablePath() + "host_native_" + fileSafe(name) + "_" + part + ".png";
     gx::Image image;
     if (!image.initWithRGBA(std::move(pixels), width, height) || !image.saveToFile(path)) {

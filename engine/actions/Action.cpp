@@ -64,7 +64,7 @@ void CallFunc::update(float) {
 
 // --- Sequence -----------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
     float end = 0.f;
     for (FiniteTimeAction* a : actions) {

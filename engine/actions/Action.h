@@ -96,7 +96,7 @@ private:
 // Runs its actions one after another; its duration is the sum of theirs.
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(std::vector<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
     static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
     Sequence* clone() const override;

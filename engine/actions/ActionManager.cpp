@@ -90,7 +90,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 void ActionManager::removeAllActions() {
     std::vector<const Node*> targets;
     for (const auto& e : _elements) targets.push_back(e->target.get());
-    for (const Node* t : targets) removeAllActionsFromTarget(t);
+    // This class's own removal: the destructor runs this sweep too.
+    for (const Node* t : targets) ActionManager::removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

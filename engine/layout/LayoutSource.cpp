@@ -134,8 +134,7 @@ private:
     }
 
     bool picture(const Json& v, const std::string& path, LayoutPicture* out) {
-        if (!v.IsObject() || v.MemberCount() != 1)
-            return fail(path, "expected {\"frame\": NAME} or {\"file\": PATH}");
+        if (!v.IsObject() || v.MemberCount() != 1) return fail(path, "expected {\"frame\": NAME} or {\"file\": PATH}");
         const Json* frame = member(v, "frame");
         const Json* file = member(v, "file");
         if (!frame && !file) return fail(path, "expected {\"frame\": NAME} or {\"file\": PATH}");
@@ -154,7 +153,8 @@ private:
         if (!kind) return fail(join(path, "kind"), "missing");
         std::string kindName;
         if (!string(*kind, join(path, "kind"), &kindName)) return false;
-        if (!layoutKindFromName(kindName, &n->kind)) return fail(join(path, "kind"), "unknown kind \"" + kindName + "\"");
+        if (!layoutKindFromName(kindName, &n->kind))
+            return fail(join(path, "kind"), "unknown kind \"" + kindName + "\"");
         n->anchor = defaultLayoutAnchor(n->kind);
         n->touchEnabled = defaultLayoutTouchEnabled(n->kind);
 
@@ -182,7 +182,8 @@ private:
                 if (n->kind == LayoutKind::Sprite) return fail(at, "a Sprite is the size of its picture");
                 ok = pair(v, at, "[w, h]", &n->size.width, &n->size.height);
                 for (float f : {n->size.width, n->size.height})
-                    if (const char* range = ok ? checkLayoutNumber(LayoutProperty{0}, f) : nullptr) return fail(at, range);
+                    if (const char* range = ok ? checkLayoutNumber(LayoutProperty{0}, f) : nullptr)
+                        return fail(at, range);
                 n->sizeGiven = true;
             } else if (name == "rotation") {
                 ok = number(v, at, &n->rotation);
@@ -415,14 +416,24 @@ private:
         size_t start = 0;
         while (!nodePath.empty() && start <= nodePath.size()) {
             const size_t slash = nodePath.find('/', start);
-            const std::string name = nodePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const std::string name =
+                nodePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            auto pathFault = [&](const char* what) {
+                std::string message = what;
+                message += " \"";
+                message += name;
+                message += "\" on the path \"";
+                message += nodePath;
+                message += '"';
+                return fail(at, message);
+            };
             const LayoutNode* found = nullptr;
             for (const auto& child : n->children) {
                 if (child.name != name) continue;
-                if (found) return fail(at, "more than one node named \"" + name + "\" on the path \"" + nodePath + "\"");
+                if (found) return pathFault("more than one node named");
                 found = &child;
             }
-            if (!found) return fail(at, "no node \"" + name + "\" on the path \"" + nodePath + "\"");
+            if (!found) return pathFault("no node");
             n = found;
             if (slash == std::string::npos) break;
             start = slash + 1;

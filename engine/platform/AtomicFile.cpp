@@ -153,7 +153,7 @@ void removeCutWritesIn(const std::string& folder) {
 // the name of the free first place.
 std::string makeRoomAside(const std::string& path) {
     constexpr int kKept = 3;
-    const std::string aside = path + ".corrupt";
+    std::string aside = path + ".corrupt";
     // Older copies first, so that each rename has its place free; a missing one is no matter.
     for (int older = kKept - 1; older > 0; --older)
         ::rename((older == 1 ? aside : aside + "." + std::to_string(older - 1)).c_str(),

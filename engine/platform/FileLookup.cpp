@@ -88,7 +88,8 @@ std::string FileLookup::fullPathForFilename(const std::string& name) const {
     if (auto it = _foundPaths.find(name); it != _foundPaths.end()) return it->second;
     auto found = [&](std::string path) { return _foundPaths[name] = std::move(path); };
     for (const auto& dir : _searchPaths) {
-        std::string candidate = (isAbsolute(dir) ? dir : _resourceRoot + dir) + name;
+        std::string candidate = isAbsolute(dir) ? dir : _resourceRoot + dir;
+        candidate += name;
         if (exists(candidate)) return found(std::move(candidate));
     }
     std::string candidate = _resourceRoot + name;

@@ -201,7 +201,7 @@ void HttpClient::post(std::shared_ptr<Job> done) {
     dispatch(std::move(completion));
 }
 
-void HttpClient::setCompletionDispatch(CompletionDispatch dispatch) {
+void HttpClient::setCompletionDispatch(const CompletionDispatch& dispatch) {
     std::vector<std::function<void()>> waiting;
     {
         std::lock_guard<std::mutex> lock(_mutex);

@@ -109,7 +109,7 @@ public:
     // Hands a completion to the engine thread; called on the worker.
     using CompletionDispatch = std::function<void(std::function<void()> completion)>;
     // Installs the dispatch (and hands it the completions that were waiting for one). Any thread.
-    void setCompletionDispatch(CompletionDispatch dispatch);
+    void setCompletionDispatch(const CompletionDispatch& dispatch);
 
     // Queues the request; the worker starts on first use (again after shutdown()). In the browser
     // its fetch starts at once, unless a few are under way already (then it waits its turn). The

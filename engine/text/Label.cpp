@@ -47,7 +47,7 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
 // The full path of a usable font for the file: the file itself, else the fallback (one line
 // logged unless no font was named). "" when neither opens.
 std::string resolveFont(const std::string& fontFile, int probeSize) {
-    const std::string full = FileLookup::getInstance().fullPathForFilename(fontFile);
+    std::string full = FileLookup::getInstance().fullPathForFilename(fontFile);
     if (!full.empty() && openFont(full, probeSize)) return full;
     if (!openFont(kFallbackFont, probeSize)) {
         log("label: font \"%s\" and the fallback %s cannot be opened", fontFile.c_str(), kFallbackFont);

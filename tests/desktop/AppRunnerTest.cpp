@@ -17,7 +17,8 @@ TEST(AppRunnerTest, AHeadlessRunUsesTheGivenServerAndDataFolderAndLeavesTheEngin
     const CommandLine command = CommandLine::parse(
         {"--headless", "--frames", "3", "--data-dir", dir.path(), "--config-server", "http://127.0.0.1:1"});
     ASSERT_EQ(command.outcome, CommandLine::Outcome::Run) << command.error;
-    const std::string before = serverBaseUrl();
+    // A copy: the run changes what serverBaseUrl() refers to.
+    const std::string before = serverBaseUrl();  // NOLINT(performance-unnecessary-copy-initialization)
     AppRunner runner(command.options, InputScript(), FirstScene::factoryFor("menu"));
     EXPECT_EQ(runner.run(), 0);
     EXPECT_EQ(serverBaseUrl(), "http://127.0.0.1:1/");

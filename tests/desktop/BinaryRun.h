@@ -30,7 +30,7 @@ protected:
     int run(const std::string& arguments) { return shell(std::string(GYROLUME_BINARY) + " " + arguments); }
     // An input script file with the text.
     std::string script(const std::string& text) {
-        const std::string path = dir.path() + "/script.txt";
+        std::string path = dir.path() + "/script.txt";
         gxtest::writeFile(path, text);
         return path;
     }

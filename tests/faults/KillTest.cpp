@@ -189,7 +189,7 @@ protected:
     }
     // Writes the run's script (dumping into `dumps`) and returns its path.
     std::string script(int run, const std::string& dumps) const {
-        const std::string file = dumps + ".script.txt";
+        std::string file = dumps + ".script.txt";
         gxtest::writeFile(file, withDumps(run % 2 == 0 ? colorMatchCommands() : freeSpinCommands(), dumps));
         return file;
     }

@@ -28,9 +28,9 @@ std::vector<std::string> childNames(const Node* node) {
 // Records lifecycle calls into a shared journal.
 class JournalNode : public Node {
 public:
-    static JournalNode* create(std::string name, std::vector<std::string>* journal) {
+    static JournalNode* create(const std::string& name, std::vector<std::string>* journal) {
         auto* n = gx::create<JournalNode>();
-        n->setName(std::move(name));
+        n->setName(name);
         n->journal = journal;
         return n;
     }

@@ -323,7 +323,7 @@ TEST_F(SaveXmlTest, ANewLaunchFollowsANewWritableFolder) {
     store().setIntegerForKey("coins", 5);
     gxtest::relaunchGame();
     gxtest::TempDir otherTemp;
-    const std::string other = otherTemp.path();
+    const std::string& other = otherTemp.path();
     gx::FileLookup::getInstance().setWritablePath(other);
     EXPECT_EQ(SaveXml::getXMLFilePath(), other + "/com_va_raz.xml");
     EXPECT_EQ(store().getIntegerForKey("coins", -1), -1);
