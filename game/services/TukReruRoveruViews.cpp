@@ -145,8 +145,7 @@ std::string shortName(const std::string& name) {
 
 void pressTint(gx::Ref* sender, TouchType type) {
     if (auto* widget = dynamic_cast<gx::Node*>(sender))
-        widget->setColor(type == TouchType::BEGAN || type == TouchType::MOVED ? kPressedTint
-                                                                              : gx::Color3::white());
+        widget->setColor(type == TouchType::BEGAN || type == TouchType::MOVED ? kPressedTint : gx::Color3::white());
 }
 
 void listen(gx::Widget* widget, gx::Widget::TouchCallback callback) {
@@ -202,8 +201,7 @@ gx::Widget::TouchCallback claimOnTouch(Claim claim) {
         }
         claim.owner->openOtherApp(claim.app.get());
         item->schedule(
-            [owner = claim.owner, app = claim.app, item, label = claim.label,
-             text = claim.rewardText](float) {
+            [owner = claim.owner, app = claim.app, item, label = claim.label, text = claim.rewardText](float) {
                 if (!owner->isAppInstalled(app.get())) return;
                 showRewardOffer(item, label, text);
                 item->unschedule(kInstallCheckKey);
@@ -249,7 +247,9 @@ struct Paged {
     gx::Widget* outline = nullptr;  // "circle_outline", the template of the dots
     gx::Node* full = nullptr;       // "circle_full", on the current page's dot
 
-    explicit operator bool() const { return pages && panel && outline && full; }
+    explicit operator bool() const {
+        return pages != nullptr && panel != nullptr && outline != nullptr && full != nullptr;
+    }
 
     // A new page made from the template, appended, with its dot.
     gx::Widget* addPage(int pageIndex, float halfPageCount) {
@@ -272,13 +272,12 @@ struct Paged {
                 first->setVisible(false);
             }
         }
-        pages->addEventListener(
-            gx::PageView::PageCallback([root = root](gx::Ref* sender, gx::PageView::EventType) {
-                const int page = static_cast<gx::PageView*>(sender)->getCurrentPageIndex();
-                gx::Node* dot = root->getChildByTag(kFirstDotTag + page);
-                gx::Node* current = root->getChildByName("circle_full");
-                if (dot && current) current->setPosition(dot->getPosition());
-            }));
+        pages->addEventListener(gx::PageView::PageCallback([root = root](gx::Ref* sender, gx::PageView::EventType) {
+            const int page = static_cast<gx::PageView*>(sender)->getCurrentPageIndex();
+            gx::Node* dot = root->getChildByTag(kFirstDotTag + page);
+            gx::Node* current = root->getChildByName("circle_full");
+            if (dot && current) current->setPosition(dot->getPosition());
+        }));
         outline->removeFromParent();
     }
 };
@@ -316,7 +315,7 @@ gx::Node* TukReruRoveru::getMoreGameListViewIcon() {
     gx::Node* root = createNodeWithResolution("moregame_listview.csb");
     auto* icon = findChild<gx::Widget>(root, "icon");
     auto* list = findChild<gx::ListView>(root, "listview");
-    if (!icon || !list || !findChild<gx::ImageView>(icon, "image")) return nullptr;
+    if (icon == nullptr || list == nullptr || findChild<gx::ImageView>(icon, "image") == nullptr) return nullptr;
     for (const AppRecord& app : apps) {
         if (isAppInstalled(app.get())) continue;
         const std::string path = getFilePathFromUrl(app->moreIconUrl);
@@ -351,16 +350,19 @@ gx::Node* TukReruRoveru::getMoreGameListViewIconDefault() {
         const gx::Point at = root->getPosition();
         const char* animation = nullptr;
         if (isLandscape) {
-            if (at.x < halfWidth) animation = "in_left";
-            else if (at.x > halfWidth) animation = "in_right";
+            if (at.x < halfWidth)
+                animation = "in_left";
+            else if (at.x > halfWidth)
+                animation = "in_right";
         } else {
-            if (at.y > halfHeight) animation = "in_top";
-            else if (at.y < halfHeight) animation = "in_bottom";
+            if (at.y > halfHeight)
+                animation = "in_top";
+            else if (at.y < halfHeight)
+                animation = "in_bottom";
         }
         if (animation) timeline->play(animation, false);
     };
-    root->runAction(
-        gx::Sequence::create(gx::DelayTime::create(kEntranceDelaySeconds), gx::CallFunc::create(enter)));
+    root->runAction(gx::Sequence::create(gx::DelayTime::create(kEntranceDelaySeconds), gx::CallFunc::create(enter)));
     return root;
 }
 
@@ -403,7 +405,8 @@ bool TukReruRoveru::fetchMoreGameDataToNode(gx::Node* node) {
     auto* icon = findChild<gx::ImageView>(node, "icon");
     auto* headline = findChild<gx::Text>(node, "headline");
     auto* button = findChild<gx::Button>(node, "button");
-    if (!icon || !headline || !button || !findChild<gx::Text>(node, "callToAction")) {
+    if (icon == nullptr || headline == nullptr || button == nullptr ||
+        findChild<gx::Text>(node, "callToAction") == nullptr) {
         Tuklog::e("can be fetch to structure of node");
         return false;
     }
@@ -466,7 +469,7 @@ gx::Node* TukReruRoveru::getMoreGamePageViewIcon() {
     gx::Node* root = createNodeWithResolution("moregame_pageview_icon.csb");
     auto* iconTemplate = findChild<gx::Widget>(root, "icon");
     Paged paged = openPaged(root, pageIndexColor);
-    if (!paged || !iconTemplate || !findChild<gx::ImageView>(iconTemplate, "image")) return nullptr;
+    if (!paged || iconTemplate == nullptr || findChild<gx::ImageView>(iconTemplate, "image") == nullptr) return nullptr;
     const Grid& grid = isLandscape ? kIconGridLandscape : kIconGridPortrait;
     const float halfPageCount = static_cast<float>(static_cast<int>(apps.size()) / grid.perPage) / 2;
     gx::Widget* page = nullptr;
@@ -482,8 +485,10 @@ gx::Node* TukReruRoveru::getMoreGamePageViewIcon() {
         icon->setPosition(slotPosition(grid, slot));
         auto* image = findChild<gx::ImageView>(icon, "image");
         image->loadTexture(path);
-        if (isAppInstalled(app.get())) setChildVisible(icon, "image_download", false);
-        else image->setOpacity(kIconOpacity);
+        if (isAppInstalled(app.get()))
+            setChildVisible(icon, "image_download", false);
+        else
+            image->setOpacity(kIconOpacity);
         listen(image, opensGame(this, app, true));
         page->addChild(icon);
     }
@@ -496,7 +501,7 @@ gx::Node* TukReruRoveru::getMoreGamePageViewReward() {
     gx::Node* root = createNodeWithResolution("moregame_reward.csb");
     auto* iconTemplate = findChild<gx::Widget>(root, "icon");
     Paged paged = openPaged(root, pageIndexColor);
-    if (!paged || !iconTemplate || !findChild<gx::ImageView>(iconTemplate, "image")) return nullptr;
+    if (!paged || iconTemplate == nullptr || findChild<gx::ImageView>(iconTemplate, "image") == nullptr) return nullptr;
     const Grid& grid = isLandscape ? kRewardGridLandscape : kRewardGridPortrait;
     // Claimed games take no slot but still count here.
     const float halfPageCount = static_cast<float>(static_cast<int>(apps.size()) / grid.perPage) / 2;
@@ -554,7 +559,8 @@ gx::Node* TukReruRoveru::getMoreGameListViewReward() {
     gx::Node* root = createNodeWithResolution("moregame_reward_list.csb");
     auto* list = findChild<gx::ListView>(root, "listview");
     auto* itemTemplate = findChild<gx::Widget>(root, "item");
-    if (!list || !itemTemplate || !findChild<gx::ImageView>(itemTemplate, "image")) return nullptr;
+    if (list == nullptr || itemTemplate == nullptr || findChild<gx::ImageView>(itemTemplate, "image") == nullptr)
+        return nullptr;
     const std::string rewardText = "+" + std::to_string(rewardValue);
     for (const AppRecord& app : apps) {
         if (isReceivedRewardApp(app->packageName, false)) continue;
@@ -582,22 +588,21 @@ gx::Node* TukReruRoveru::getMoreGameListViewRewardWithNativeAd() {
     TukAdsManager* ads = TukAdsManager::getInstance();
     auto* list = findChild<gx::ListView>(root, "listview");
     gx::RefPtr<gx::Widget> item = findChild<gx::Widget>(buildLayout(kNativeAdLayout), "item");
-    if (!list || !item || !ads->isNativeAdAvailable(kNativeAdName)) return root;
+    if (list == nullptr || item == nullptr || !ads->isNativeAdAvailable(kNativeAdName)) return root;
     item->removeFromParentAndCleanup(false);
     list->insertCustomItem(item.get(), 0);
     ads->setNativeAdPositionWithNode(item.get(), kNativeAdName, 1.f);
     // The Java part draws the ad over the item: shown once the list has settled, then moved with
     // the item, and hidden while the item is scrolled out to the left.
-    list->runAction(gx::Sequence::create(
-        gx::DelayTime::create(kNativeAdSettleSeconds), gx::CallFunc::create([item] {
-            TukAdsManager::getInstance()->setNativeAdVisible(true);
-            TukAdsManager::getInstance()->setNativeAdPositionWithNode(item.get(), kNativeAdName, 1.f);
-        })));
+    list->runAction(gx::Sequence::create(gx::DelayTime::create(kNativeAdSettleSeconds), gx::CallFunc::create([item] {
+                                             TukAdsManager::getInstance()->setNativeAdVisible(true);
+                                             TukAdsManager::getInstance()->setNativeAdPositionWithNode(
+                                                 item.get(), kNativeAdName, 1.f);
+                                         })));
     list->addEventListener(gx::ScrollView::EventCallback([item](gx::Ref* sender, gx::ScrollView::EventType) {
         TukAdsManager* manager = TukAdsManager::getInstance();
         const int stillShown = static_cast<int>(item->getContentSize().width - kNativeAdVisibleMargin);
-        if (static_cast<gx::ScrollView*>(sender)->getInnerContainerPosition().x <
-            static_cast<float>(-stillShown)) {
+        if (static_cast<gx::ScrollView*>(sender)->getInnerContainerPosition().x < static_cast<float>(-stillShown)) {
             manager->setNativeAdVisible(false);
         } else {
             manager->setNativeAdVisible(true);
@@ -613,8 +618,7 @@ gx::Node* TukReruRoveru::getMoreGameListViewRewardDefault() {
     const bool withNativeAd = TukGame::getInstance()->isRewardMoreGameNative();
     gx::Node* list = withNativeAd ? getMoreGameListViewRewardWithNativeAd() : getMoreGameListViewReward();
     btnCloseDefaultCallback = [] {
-        if (TukGame::getInstance()->isRewardMoreGameNative())
-            TukAdsManager::getInstance()->setNativeAdVisible(false);
+        if (TukGame::getInstance()->isRewardMoreGameNative()) TukAdsManager::getInstance()->setNativeAdVisible(false);
     };
     addToFrame(container, list, kRewardListDrop);
     setDescription(container, descriptionText);

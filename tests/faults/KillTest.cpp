@@ -135,7 +135,7 @@ void killDuringSave(GameProcess& game, const CreationWatch& creations, int count
         ssize_t n = read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < n;) {
             auto* event = reinterpret_cast<inotify_event*>(buffer + at);
-            if (event->len && std::string(event->name).rfind("settings.txt.tmp-", 0) == 0) ++seen;
+            if (event->len > 0 && std::string(event->name).rfind("settings.txt.tmp-", 0) == 0) ++seen;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
         if (seen >= count) {
@@ -251,7 +251,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastSavedStateOrTheOneInFlight) {
             ++endedFirst;
         } else {
             ++kills;
-            duringSaves += onSave;
+            duringSaves += onSave ? 1 : 0;
         }
         ASSERT_FALSE(faults::fs::exists(data + "/settings.txt.corrupt"))
             << "the restart found the settings unreadable: " << gxtest::readFile(dir("out.txt"));
@@ -288,7 +288,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastSavedStateOrTheOneInFlight) {
     ASSERT_FALSE(faults::fs::exists(data + "/settings.txt.corrupt"));
     int strayTemporaries = 0;
     for (const auto& entry : faults::fs::directory_iterator(data))
-        strayTemporaries += entry.path().filename().string().rfind("settings.txt.tmp-", 0) == 0;
+        strayTemporaries += entry.path().filename().string().rfind("settings.txt.tmp-", 0) == 0 ? 1 : 0;
     std::cout << "[ faults   ] " << kills << " kills (" << duringSaves << " during a settings write), " << endedFirst
               << " runs ended before their kill, " << replays << " replays, " << lost << " states lost; coins "
               << kStartCoins << " -> " << lastCoins << "; " << strayTemporaries

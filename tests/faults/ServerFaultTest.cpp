@@ -48,7 +48,8 @@ protected:
     bool menuShownAt(int frame) const {
         rapidjson::Document dump;
         dump.Parse(gxtest::readFile(dumpPath(frame)).c_str());
-        return dump.IsObject() && dump.HasMember("scene") && gxtest::findDumpNode(dump["scene"], "play1_btn");
+        return dump.IsObject() && dump.HasMember("scene") &&
+               gxtest::findDumpNode(dump["scene"], "play1_btn") != nullptr;
     }
 
     gxtest::TempDir dir;
@@ -58,7 +59,8 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
     const std::string earlier = path("earlier");
     {
         FakeServer good([](const std::string& p, int socket) {
-            if (isConfigurationRequest(p)) FakeServer::sendAll(socket, FakeServer::head(kDocument.size()) + kDocument);
+            if (isConfigurationRequest(p))
+                FakeServer::sendAll(socket, FakeServer::head(static_cast<long>(kDocument.size())) + kDocument);
         });
         ASSERT_EQ(launch(good, earlier, {300}), 0) << output();
     }
@@ -82,12 +84,15 @@ TEST_F(ServerFaultTest, AFailingConfigurationAnswerFallsBackToTheStoredCopyAndTh
         {"killed in the headers",
          [](const std::string&, int s) { FakeServer::sendAll(s, "HTTP/1.1 200 OK\r\nContent-Le"); }, true},
         {"body cut short",
-         [&](const std::string&, int s) { FakeServer::sendAll(s, FakeServer::head(kDocument.size()) + half); }, true},
+         [&](const std::string&, int s) {
+             FakeServer::sendAll(s, FakeServer::head(static_cast<long>(kDocument.size())) + half);
+         },
+         true},
         {"declared larger than the cap",
          [](const std::string&, int s) { FakeServer::sendAll(s, FakeServer::head(9L << 20)); }, true},
         {"streamed past the cap",
          [](const std::string&, int s) {
-             const std::string chunk(64 * 1024, ' ');
+             const std::string chunk(size_t{64} * 1024, ' ');
              if (!FakeServer::sendAll(s, FakeServer::head(-1) + "{\"pad\":\"")) return;
              for (int i = 0; i < 160 && FakeServer::sendAll(s, chunk); ++i) {}
          },
@@ -131,17 +136,17 @@ TEST_F(ServerFaultTest, ACutOffPictureLeavesNoFileAndTheNextLaunchFetchesItAgain
     FakeServer server([&](const std::string& p, int s) {
         if (isConfigurationRequest(p)) {
             const std::string text = document.get();
-            FakeServer::sendAll(s, FakeServer::head(text.size()) + text);
+            FakeServer::sendAll(s, FakeServer::head(static_cast<long>(text.size())) + text);
         } else if (p == "/data/upload/promo/icon_a.png") {
             switch (mode.load()) {
                 case Picture::CutOff:
-                    FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + half);
+                    FakeServer::sendAll(s, FakeServer::head(static_cast<long>(picture.size()), "image/png") + half);
                     break;
                 case Picture::ShortDeclared:
-                    FakeServer::sendAll(s, FakeServer::head(half.size(), "image/png") + half);
+                    FakeServer::sendAll(s, FakeServer::head(static_cast<long>(half.size()), "image/png") + half);
                     break;
                 case Picture::Whole:
-                    FakeServer::sendAll(s, FakeServer::head(picture.size(), "image/png") + picture);
+                    FakeServer::sendAll(s, FakeServer::head(static_cast<long>(picture.size()), "image/png") + picture);
                     break;
             }
         }
@@ -154,7 +159,7 @@ TEST_F(ServerFaultTest, ACutOffPictureLeavesNoFileAndTheNextLaunchFetchesItAgain
     const std::string saved = data + "/promo/icon_a.png";
     auto pictureRequests = [&] {
         int n = 0;
-        for (const std::string& p : server.requests()) n += p == "/data/upload/promo/icon_a.png";
+        for (const std::string& p : server.requests()) n += p == "/data/upload/promo/icon_a.png" ? 1 : 0;
         return n;
     };
 
