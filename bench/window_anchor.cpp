@@ -2,14 +2,18 @@
 // for, and a sleep to 1/60 s from each frame's start), drawing a full-screen opaque background
 // and 30 rotated, tinted, blended 128x128 sprites into a frame-sized target, copied to the window
 // scaled to fit (AnchorPicture). Writes the wall time between frame starts, in milliseconds, one a line.
-//   window_anchor --frames N --frame WxH --window WxH --frame-times FILE
+// Each --picture is loaded after the first present and held as a texture to the end, so that the
+// anchor's memory holds the same art as the session it stands beside.
+//   window_anchor --frames N --frame WxH --window WxH --frame-times FILE [--picture PNG]...
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AnchorPicture.h"
 
@@ -22,6 +26,7 @@ struct Options {
     int frameW = 720, frameH = 1280;
     int windowW = 360, windowH = 640;
     std::string frameTimes = "anchor_times.txt";
+    std::vector<std::string> pictures;
 };
 
 bool parseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
@@ -36,10 +41,27 @@ bool parse(int argc, char** argv, Options& o) {
             continue;
         else if (flag == "--frame-times")
             o.frameTimes = argv[i + 1];
+        else if (flag == "--picture")
+            o.pictures.emplace_back(argv[i + 1]);
         else
             return false;
     }
     return o.frames > 0;
+}
+
+// Loads each picture and keeps it as a texture in `held`; false (with a line) when one cannot be.
+bool hold(SDL_Renderer* renderer, const std::vector<std::string>& pictures, std::vector<SDL_Texture*>& held) {
+    for (const std::string& path : pictures) {
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+        SDL_FreeSurface(surface);
+        if (texture == nullptr) {
+            std::fprintf(stderr, "window_anchor: cannot hold %s: %s\n", path.c_str(), SDL_GetError());
+            return false;
+        }
+        held.push_back(texture);
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,7 +69,8 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: window_anchor --frames N --frame WxH --window WxH --frame-times FILE\n");
+        std::fprintf(
+            stderr, "usage: window_anchor --frames N --frame WxH --window WxH --frame-times FILE [--picture PNG]...\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -61,6 +84,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     AnchorPicture picture;
     const bool made = renderer != nullptr && picture.make(renderer, o.frameW, o.frameH);
+    std::vector<SDL_Texture*> held;
     std::FILE* times = std::fopen(o.frameTimes.c_str(), "w");
     if (!made || times == nullptr) {
         std::fprintf(stderr, "window_anchor: cannot start: %s\n", SDL_GetError());
@@ -76,10 +100,13 @@ int main(int argc, char** argv) {
         for (SDL_Event event; SDL_PollEvent(&event);)
             if (event.type == SDL_QUIT) frame = o.frames;
         picture.draw(renderer, frame);
+        // After the first present, as the game loads most of its art after its first scene shows.
+        if (frame == 0 && !hold(renderer, o.pictures, held)) return 1;
         std::this_thread::sleep_until(start + interval);
     }
     std::fprintf(times, "%.3f\n", std::chrono::duration<double, std::milli>(Clock::now() - previous).count());
     std::fclose(times);
+    for (SDL_Texture* texture : held) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -30,6 +30,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/PictureMemory.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "foundation/ServerAddress.h"
@@ -147,6 +148,9 @@ int AppRunner::finish() {
 }
 
 bool AppRunner::start() {
+    // First, before any worker thread starts or a picture is decoded: process-wide settings.
+    if (!_options.verbose) gx::Audio::quietSoundLibraries();
+    gx::givePictureMemoryBackWhenFreed();
     auto& files = gx::FileLookup::getInstance();
     if (!_options.dataDir.empty()) {
         if (std::string why = makeFolder(_options.dataDir); !why.empty())

@@ -1,5 +1,9 @@
 #include "engine/audio/Audio.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include "engine/audio/AudioSetup.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/audio/OpenAlDeviceProbe.h"
@@ -36,6 +40,23 @@ void install(std::unique_ptr<AudioBackend> backend) {
         scheduler.scheduleUpdate(
             &s, [](float) { watchDevice(); }, 0, false);
     ++s.generation;
+}
+
+// ALSA's error handler, declared here rather than from ALSA's headers: the library is only ever
+// the one OpenAL Soft loads itself.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Gives ALSA a handler that drops its messages. The library stays loaded for the process, so that
+// OpenAL Soft, which loads it by the same name, finds the handler set.
+void quietAlsa() {
+    if constexpr (kIsBrowser) return;  // the browser's sound has no ALSA
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;  // no ALSA, nothing of it to hear
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&dropAlsaMessage);
 }
 
 RecordingBackend& installRecording() {
@@ -84,6 +105,12 @@ bool Audio::finishOpeningOpenAl() {
     if (!s.opening.valid()) return false;
     auto [backend, error] = s.opening.get();
     return adoptOpenAl(std::move(backend), error, true);
+}
+
+void Audio::quietSoundLibraries() {
+    // OpenAL Soft reads its log level when it first starts, at the first device it opens.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    quietAlsa();
 }
 
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) { install(std::move(backend)); }

@@ -35,6 +35,11 @@ public:
     // Waits for the device started above and plays on it (as useOpenAl("") would, failure
     // included); false when it did not open or nothing was being opened.
     static bool finishOpeningOpenAl();
+    // Keeps the sound libraries' own messages (ALSA's and OpenAL Soft's, such as the lines they
+    // print when there is no sound card) off standard error for the devices opened from now on;
+    // the audio module's own lines stay. An OpenAL Soft log level the user has set
+    // (ALSOFT_LOGLEVEL) is kept. It sets the environment: call it before any worker thread starts.
+    static void quietSoundLibraries();
     // Plays through the given back end (tests).
     static void useBackend(std::unique_ptr<AudioBackend> backend);
 

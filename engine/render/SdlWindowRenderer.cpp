@@ -1,6 +1,7 @@
 #include "engine/render/SdlWindowRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -10,19 +11,21 @@ namespace gx {
 
 namespace {
 
-// The frame scaled down (never up) to fit the desktop's usable area, keeping the aspect.
-Size fittedWindowSize(Size frame) {
-    float scale = 1.f;
+// How long after opening the window manager may still tell the window's decorations.
+constexpr std::chrono::seconds kFitTime{1};
+
+// The usable area of the display (without panels and docks), or none when SDL cannot tell it.
+std::optional<SDL_Rect> usableBounds(int display) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && frame.width > 0 &&
-        frame.height > 0)
-        scale = std::min({1.f, usable.w / frame.width, usable.h / frame.height});
-    return Size(frame.width * scale, frame.height * scale);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    return usable;
 }
 
 }  // namespace
 
-std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const std::string& title, Size frame, const std::string& iconPath,
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const std::string& title, Size frame,
+                                                             const std::string& iconPath,
                                                              std::optional<Size> windowSize) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("render: cannot start SDL video: %s", SDL_GetError());
@@ -36,16 +39,30 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::create(const std::string& 
     // the desktop briefly sees a window that then goes away.
     const Uint32 gl = glLoaded ? SDL_WINDOW_OPENGL : 0;
     std::unique_ptr<SdlWindowRenderer> self(new SdlWindowRenderer());
-    const Size size = windowSize ? *windowSize : fittedWindowSize(frame);
-    const int w = std::max(1, static_cast<int>(size.width));
-    const int h = std::max(1, static_cast<int>(size.height));
-    self->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
+    // The default window first opens fitted as if it had no decorations, which are not known yet.
+    SDL_Rect first{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(frame.width),
+                   static_cast<int>(frame.height)};
+    if (windowSize) {
+        first.w = static_cast<int>(windowSize->width);
+        first.h = static_cast<int>(windowSize->height);
+    } else if (const std::optional<SDL_Rect> usable = usableBounds(0)) {
+        first = fittedWindowPlace(frame, *usable, {});
+    }
+    const int w = std::max(1, first.w), h = std::max(1, first.h);
+    self->_window =
+        SDL_CreateWindow(title.c_str(), first.x, first.y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
     if (!self->_window) {
         log("render: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         return nullptr;
     }
     if (!iconPath.empty()) self->setIcon(iconPath);
+    if (!windowSize) {
+        self->_fittedFrame = frame;
+        self->_fitUntil = Clock::now() + kFitTime;
+        // The window manager's answer to the new window (its decorations) reaches SDL's state.
+        SDL_PumpEvents();
+        self->fitToDisplay();
+    }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer =
         SDL_CreateRenderer(self->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -70,9 +87,8 @@ void SdlWindowRenderer::setIcon(const std::string& path) {
         log("render: cannot read the window icon %s", path.c_str());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.getPixels().data(), icon.getWidth(),
-                                                              icon.getHeight(), 32, icon.getWidth() * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.getPixels().data(), icon.getWidth(), icon.getHeight(), 32, icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("render: cannot use the window icon %s: %s", path.c_str(), SDL_GetError());
         return;
@@ -82,7 +98,38 @@ void SdlWindowRenderer::setIcon(const std::string& path) {
     SDL_FreeSurface(surface);
 }
 
+void SdlWindowRenderer::fitToDisplay() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    // Resized since it was fitted (by the player, or to full screen): that size stays.
+    if (_fittedBorders && (w != _fittedWidth || h != _fittedHeight)) {
+        _fitUntil.reset();
+        return;
+    }
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(_window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        borders = {};
+    if (_fittedBorders == borders) return;
+    const std::optional<SDL_Rect> usable = usableBounds(SDL_GetWindowDisplayIndex(_window));
+    if (!usable) return;
+    const SDL_Rect place = fittedWindowPlace(_fittedFrame, *usable, borders);
+    // Each change waits for the window manager to make it: only those needed.
+    if (place.w != w || place.h != h) SDL_SetWindowSize(_window, place.w, place.h);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    if (place.x != x || place.y != y) SDL_SetWindowPosition(_window, place.x, place.y);
+    _fittedBorders = borders;
+    // As the window manager made it, which may differ a little from what was asked.
+    SDL_GetWindowSize(_window, &_fittedWidth, &_fittedHeight);
+}
+
 void SdlWindowRenderer::beginFrame() {
+    if (_fitUntil) {
+        if (Clock::now() < *_fitUntil)
+            fitToDisplay();
+        else
+            _fitUntil.reset();
+    }
     // The frame follows the view's frame size.
     if (const FrameView* view = getFrameView(); view && isReady()) {
         const Size frame = view->getFrameSize();
@@ -135,6 +182,20 @@ void SdlWindowRenderer::presentTarget() {
     const SDL_FRect dst{fit.origin.x, fit.origin.y, fit.size.width, fit.size.height};
     SDL_RenderCopyF(_renderer, _target, nullptr, &dst);
     SDL_RenderPresent(_renderer);
+}
+
+SDL_Rect fittedWindowPlace(Size frame, const SDL_Rect& usable, const WindowBorders& borders) {
+    const int roomW = std::max(1, usable.w - borders.left - borders.right);
+    const int roomH = std::max(1, usable.h - borders.top - borders.bottom);
+    double scale = 1;
+    if (frame.width > 0 && frame.height > 0)
+        scale = std::min({1.0, roomW / double(frame.width), roomH / double(frame.height)});
+    const int w = std::clamp(static_cast<int>(std::lround(frame.width * scale)), 1, roomW);
+    const int h = std::clamp(static_cast<int>(std::lround(frame.height * scale)), 1, roomH);
+    // The outer box, borders included, is what sits in the middle of the usable area.
+    const int x = usable.x + (usable.w - (borders.left + w + borders.right)) / 2 + borders.left;
+    const int y = usable.y + (usable.h - (borders.top + h + borders.bottom)) / 2 + borders.top;
+    return {x, y, w, h};
 }
 
 Rect frameRectInWindow(Size framePixels, Size drawable, Size window) {

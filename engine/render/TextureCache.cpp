@@ -37,6 +37,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
+    countPicturesLetGo();
     // A preload the worker has started (or finished) is waited for: its decode is well under
     // way. One still queued is not (the worker may have a long list before it): decoding here
     // costs no more than the wait would.
@@ -45,7 +46,9 @@ Texture* TextureCache::addImage(const std::string& file) {
         _pending.erase(pending);
         auto queued = PreloadState::Queued;
         if (!preload.state->compare_exchange_strong(queued, PreloadState::Taken))
-            return addDecoded(key, preload.image.get());
+            return addDecodedAhead(key, preload.image.get());
+        // Its worker may be waiting to decode it.
+        wakeWorkers(0);
     }
     Image image;
     image.initWithFile(key);
@@ -60,6 +63,33 @@ Texture* TextureCache::addDecoded(const std::string& key, Image image) {
     Texture* texture = Texture::createFromFile(std::move(image), key);
     _textures.emplace(key, texture);
     return texture;
+}
+
+Texture* TextureCache::addDecodedAhead(const std::string& key, Image image) {
+    const size_t bytes = image.getPixels().size();
+    Texture* texture = addDecoded(key, std::move(image));
+    if (texture) _heldAhead.emplace_back(key, bytes);
+    return texture;
+}
+
+void TextureCache::countPicturesLetGo() {
+    size_t letGo = 0;
+    std::erase_if(_heldAhead, [&](const std::pair<std::string, size_t>& held) {
+        const Texture* texture = findCached(held.first);
+        if (texture && texture->hasPixelsInMemory()) return false;
+        letGo += held.second;
+        return true;
+    });
+    if (letGo > 0) wakeWorkers(letGo);
+}
+
+void TextureCache::wakeWorkers(size_t bytesLetGo) {
+    {
+        // Under the lock, so that a worker checking whether to wait sees the change or its wake-up.
+        std::lock_guard lock(_ahead->mutex);
+        _ahead->bytes -= bytesLetGo;
+    }
+    _ahead->changed.notify_all();
 }
 
 void TextureCache::preloadImages(const std::vector<std::string>& files) {
@@ -78,13 +108,25 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
     }
     if (jobs.empty()) return;
     // The worker reads by full path, so it never touches the lookup's state.
-    auto decode = [](std::vector<Job> list) {
-        for (Job& job : list) {
+    auto decode = [ahead = _ahead](std::vector<Job> list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Job& job = list[i];
+            if (i > 0) {
+                std::unique_lock lock(ahead->mutex);
+                ahead->changed.wait(lock, [&] {
+                    return ahead->stopping || ahead->bytes < kDecodeAheadBytes ||
+                           job.state->load() != PreloadState::Queued;
+                });
+            }
             Image image;
             std::vector<uint8_t> bytes;
             auto queued = PreloadState::Queued;
-            if (job.state->compare_exchange_strong(queued, PreloadState::Decoding) && readWholeFile(job.path, bytes))
-                image.initWithData(bytes.data(), bytes.size());
+            if (job.state->compare_exchange_strong(queued, PreloadState::Decoding) && readWholeFile(job.path, bytes) &&
+                image.initWithData(bytes.data(), bytes.size())) {
+                // Counted before the engine thread can take it, and so let it go.
+                std::lock_guard lock(ahead->mutex);
+                ahead->bytes += image.getPixels().size();
+            }
             job.decoded.set_value(std::move(image));
         }
         if (!kIsBrowser) Image::releaseThreadState();
@@ -108,9 +150,10 @@ void TextureCache::addPreloadedImages() {
             ++it;
             continue;
         }
-        addDecoded(it->first, it->second.image.get());
+        addDecodedAhead(it->first, it->second.image.get());
         it = _pending.erase(it);
     }
+    countPicturesLetGo();
     std::erase_if(_workers, [](const std::future<void>& worker) {
         return !worker.valid() || worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
@@ -128,8 +171,11 @@ void TextureCache::forgetPreload(const std::string& key) {
     auto it = _pending.find(key);
     if (it == _pending.end()) return;
     auto queued = PreloadState::Queued;
-    it->second.state->compare_exchange_strong(queued, PreloadState::Taken);
+    // Decoded, or being decoded: its pixels leave the count once dropped.
+    const bool queuedStill = it->second.state->compare_exchange_strong(queued, PreloadState::Taken);
+    const size_t bytes = queuedStill ? 0 : it->second.image.get().getPixels().size();
     _pending.erase(it);
+    wakeWorkers(bytes);
 }
 
 void TextureCache::dropPreloads() {
@@ -138,7 +184,17 @@ void TextureCache::dropPreloads() {
         preload.state->compare_exchange_strong(queued, PreloadState::Taken);
     }
     _pending.clear();
+    {
+        std::lock_guard lock(_ahead->mutex);
+        _ahead->stopping = true;
+    }
+    _ahead->changed.notify_all();
     _workers.clear();  // waits for each worker to finish its list
+    // What the workers decoded and nobody took is gone: the cached pictures are what is left.
+    std::lock_guard lock(_ahead->mutex);
+    _ahead->stopping = false;
+    _ahead->bytes = 0;
+    for (const auto& [key, bytes] : _heldAhead) _ahead->bytes += bytes;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
@@ -184,6 +240,7 @@ void TextureCache::reloadTexture(const std::string& file) {
 void TextureCache::removeAllTextures() {
     dropPreloads();
     _textures.clear();
+    countPicturesLetGo();
 }
 
 }  // namespace gx

@@ -240,4 +240,36 @@ TEST_F(ImageTest, PreloadedPicturesAreTheSameAsLoadedOnes) {
     EXPECT_EQ(cache.getTextureForKey("c.png")->getPixels()[0], 7);
 }
 
+// A list decodes no further ahead than the uploads allow: a picture over the limit waits until
+// the one decoded before it has been uploaded and let go, then goes on by itself.
+TEST_F(ImageTest, PreloadingWaitsForTheUploadsBeforeDecodingMore) {
+    // Each one over the limit of pixels decoded ahead (4.8 MB).
+    for (const char* name : {"a.png", "b.png", "c.png"}) gxtest::writeText(file(name), blankPng(1100, 1100));
+    gx::TextureCache& cache = gx::TextureCache::getInstance();
+    cache.preloadImages({"a.png", "b.png", "c.png"});
+    const auto cached = [&](const char* name) { return cache.getTextureForKey(name) != nullptr; };
+    // Takes what the worker has decoded, once a frame as a scene does, until the name is cached
+    // or the time has passed.
+    const auto takeUntil = [&](const char* name, std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (!cached(name) && std::chrono::steady_clock::now() < end) {
+            cache.addPreloadedImages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return cached(name);
+    };
+    ASSERT_TRUE(takeUntil("a.png", std::chrono::seconds(5)));
+    // The first holds its pixels (nothing uploaded it): the second is not decoded meanwhile.
+    EXPECT_FALSE(takeUntil("b.png", std::chrono::milliseconds(300)));
+    // As a renderer does once it holds the upload.
+    cache.getTextureForKey("a.png")->releasePixels();
+    EXPECT_TRUE(takeUntil("b.png", std::chrono::seconds(5)));
+    EXPECT_FALSE(takeUntil("c.png", std::chrono::milliseconds(300)));
+    // Asked for while its worker waits: decoded here, and the worker does not decode it again.
+    gx::Texture* c = cache.addImage("c.png");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getPixelsWide(), 1100);
+    EXPECT_EQ(cache.getTextureCount(), 3u);
+}
+
 }  // namespace
