@@ -56,7 +56,8 @@ OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context) : _device(d
 }
 
 OpenAlBackend::~OpenAlBackend() {
-    releaseSounds();
+    // This class's own release: no override runs in a destructor.
+    OpenAlBackend::releaseSounds();
     for (unsigned source : _idleSources) {
         ALuint name = source;
         alDeleteSources(1, &name);

@@ -15,7 +15,10 @@ TEST(FreeSpinRulesTest, BarsAndRewardsByLevel) {
         int reward;
     };
     const Case cases[] = {
-        {0, 0.f, 0.f, 0}, {1, 1000.f, 1500.f, 5}, {2, 2000.f, 3000.f, 10}, {7, 7000.f, 10500.f, 35},
+        {0, 0.f, 0.f, 0},
+        {1, 1000.f, 1500.f, 5},
+        {2, 2000.f, 3000.f, 10},
+        {7, 7000.f, 10500.f, 35},
         {FreeSpinRules::kMaxLevel, 1e9f, 1.5e9f, 5000000},
     };
     for (const Case& c : cases) {
