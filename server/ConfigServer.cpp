@@ -41,7 +41,10 @@ constexpr const char* kCacheForever = "public, max-age=31536000, immutable";
 constexpr const char* kCacheRevalidate = "no-cache";
 // Fewest hexadecimal digits that count as a content hash in a name.
 constexpr std::size_t kMinHashDigits = 8;
-constexpr int kListenBacklog = 1024;
+// Connections waiting to be accepted, at most (the system's somaxconn may lower it). A connection
+// that finds the queue full is retried by its client only a second later, and under a flood of
+// connections the queue is full more often the shorter it is.
+constexpr int kListenBacklog = 4096;
 // Serving threads at most, whatever the number of processors.
 constexpr int kMaxThreads = 64;
 
@@ -303,15 +306,18 @@ bool ConfigServer::bind() {
 
 void ConfigServer::listen() {
     if (_listenSocket < 0 || _stopping.load()) return;
+    const int count = servingThreads();
+    ConnectionBudget budget(connectionCap(fileLimit(), count));
     std::vector<std::thread> threads;
-    for (int i = servingThreads(); i > 0; --i) {
-        threads.emplace_back([this] {
+    threads.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([this, &budget] {
             // A peer gone while a file is being sent raises SIGPIPE: an error return is enough.
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-            EventLoop loop(_listenSocket, _stopEvent, _responder);
+            EventLoop loop(_listenSocket, _stopEvent, _responder, budget);
             if (!loop.run(_stopping)) stop();
         });
     }

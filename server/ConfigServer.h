@@ -4,7 +4,9 @@
 // inside its data folder (DATA/apps/<id>.json and DATA/upload/**) and the site folder, each
 // through a FileCache (files kept in memory; one stat() per request notices a change), with the
 // same checks for every folder. Serves HTTP/1.1 itself: one
-// EventLoop thread per processor it may run on, kept-alive connections, no request bodies.
+// EventLoop thread per processor it may run on, kept-alive connections, no request bodies, as
+// many connections as the file limit leaves room for (ConnectionBudget), the oldest dropped
+// past that.
 // Failures: a port that cannot be bound makes bind() false; a peer's fault ends its connection.
 #pragma once
 

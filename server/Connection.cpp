@@ -43,6 +43,11 @@ Connection::Connection(int socket, const Responder& responder, std::string& log,
 
 Connection::~Connection() { ::close(_socket); }
 
+void Connection::resetOnClose() {
+    const struct ::linger reset { 1, 0 };
+    ::setsockopt(_socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 Connection::State Connection::service(Clock::time_point now, bool readable) {
     _mayRead = _mayRead || readable;
     int answered = 0;
@@ -161,9 +166,12 @@ bool Connection::flush(Clock::time_point now) {
 }
 
 // Writes the memory parts of the queued answers in one call, up to the first one with a file.
+// The head before a file is held back (MSG_MORE) to go out with the file's first bytes: sent
+// alone, it would make a short segment of its own, and the peer would wake for it alone.
 Connection::Progress Connection::sendMemory() {
     iovec parts[kMaxIovecs];
     std::size_t count = 0;
+    bool fileFollows = false;
     for (const Outgoing& out : _output) {
         std::size_t skip = out.sent;
         auto add = [&](const std::string& piece) {
@@ -177,13 +185,15 @@ Connection::Progress Connection::sendMemory() {
         };
         add(out.head);
         if (out.body) add(*out.body);
-        if (out.fileLeft > 0 || count == kMaxIovecs) break;
+        fileFollows = out.fileLeft > 0;
+        if (fileFollows || count == kMaxIovecs) break;
     }
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = count;
+    const int flags = MSG_NOSIGNAL | (fileFollows ? MSG_MORE : 0);
     ssize_t n;
-    while ((n = ::sendmsg(_socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
+    while ((n = ::sendmsg(_socket, &message, flags)) < 0 && errno == EINTR) {}
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Blocked : Progress::Failed;
     auto written = static_cast<std::size_t>(n);
     while (written > 0 && !_output.empty()) {

@@ -7,9 +7,12 @@
 // requests; a request head must arrive whole within kRequestTimeout and a peer must take each
 // piece of an answer within kRequestTimeout. A refused request (malformed, or with a body) is
 // answered, then the connection stops writing and reads and discards what the peer still sends
-// for a short while before closing, so that the peer sees the answer instead of a reset.
+// for a short while before closing, so that the peer sees the answer instead of a reset. Over
+// the server's connection cap, its thread drops the connection that progressed longest ago
+// (lastProgress()) with a reset.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -48,6 +51,11 @@ public:
     State service(Clock::time_point now, bool readable);
     // The time after which the connection is closed as idle or stalled.
     Clock::time_point deadline() const;
+    // When it last moved on: accepted, a request answered, a piece of an answer taken by the
+    // peer. Bytes of a head still unfinished do not count, so a slow head ages as idleness does.
+    Clock::time_point lastProgress() const { return std::max(_idleSince, _lastWriteAt); }
+    // Makes its close a reset: nothing queued is sent, and the socket is freed at once.
+    void resetOnClose();
 
 private:
     struct Outgoing {

@@ -1,11 +1,16 @@
-// The configuration server under load from several sides at once, for about 12 s on loopback:
-// wrk asking for the document, wrk cycling through hostile addresses (a Lua script that also
+// The configuration server under load, on loopback. First from several sides at once, for about
+// 12 s: wrk asking for the document, wrk cycling through hostile addresses (a Lua script that also
 // looks for the secrets in every answer), and raw sockets flooding it with malformed requests.
 // The server must keep serving, never send a byte from outside its upload folder, and not grow in
-// memory. Needs wrk (tools/bench-packages); skipped with a message where it is missing.
+// memory. Needs wrk (tools/bench-packages); skipped with a message where it is missing. Then, for
+// about 13 s, 20,000 slow connections that never finish a request while a client asks for the
+// document on a new connection every 10 ms: it must be answered quickly all the same.
 #include <spawn.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ConnectionBudget.h"
 #include "ServerProcess.h"
+#include "SlowClients.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -290,6 +297,92 @@ TEST(ServerLoad, StaysUpServesNothingFromOutsideAndKeepsItsMemoryUnderMixedLoad)
     EXPECT_EQ(after.rfind("HTTP/1.1 200", 0), 0u) << after.substr(0, 60);
     int status = server.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The soft file limit raised to the hard one (for this process and so for the server and the slow
+// clients it starts); the limit now in force.
+rlim_t raiseFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// The answer times of a client, in milliseconds.
+struct Latencies {
+    std::vector<double> ms;
+    long failed = 0;
+
+    double percentile(double fraction) {
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        std::size_t rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(ms.size())));
+        return ms[std::clamp<std::size_t>(rank, 1, ms.size()) - 1];
+    }
+};
+
+// The processors this process may run on: the server started from it serves with one thread each.
+int processorsAllowed() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
+
+// Before the server took a cap on its connections, 20,000 slow ones filled its file limit and it
+// stopped accepting for 100 ms at a time: a new client waited 300 ms at the 99th percentile, and
+// up to 4 s when the full queue dropped its connection.
+TEST(ServerLoad, ANewClientIsAnsweredQuicklyWhile20000SlowConnectionsAreOpen) {
+    constexpr int kSlowConnections = 20000;
+    // The server's file limit, below the slow connections' number so that they always fill it.
+    constexpr rlim_t kServerFileLimit = 10000;
+    constexpr auto kRampUp = 3s;
+    constexpr auto kMeasured = 10s;
+    constexpr auto kEvery = 10ms;
+
+    const rlim_t fileLimit = raiseFileLimit();
+    const rlim_t serverFileLimit = std::min(fileLimit, kServerFileLimit);
+    // Each process holds its share and a few descriptors of its own.
+    const int slowProcesses = static_cast<int>(kSlowConnections / (fileLimit - 64) + 1);
+    gxtest::TempDir dir;
+    makeDataFolder(dir.path());
+    ServerProcess server(dir.path(), kServerEnvironment, {}, {serverFileLimit});
+    ASSERT_GT(server.port(), 0) << "the server did not start";
+    SlowClients slow(server.port(), kSlowConnections, slowProcesses,
+                     std::chrono::duration_cast<std::chrono::seconds>(kRampUp + kMeasured + 1s));
+    std::this_thread::sleep_for(kRampUp);
+
+    const std::string request =
+        "GET /getdata/api_key=" + kKey + "&id=" + kAppId + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    Latencies latencies;
+    const auto until = std::chrono::steady_clock::now() + kMeasured;
+    for (auto next = std::chrono::steady_clock::now(); next < until; next += kEvery) {
+        std::this_thread::sleep_until(next);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer = rawExchange(server.port(), request);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        if (answer.rfind("HTTP/1.1 200", 0) == 0 && answerComplete(answer))
+            latencies.ms.push_back(took.count());
+        else
+            ++latencies.failed;
+    }
+    const long serverDescriptors = server.openDescriptors();
+    const SlowClients::Report report = slow.wait();
+    ASSERT_TRUE(server.alive()) << "the server ended under load (" << server.howItEnded() << "); its log ends with:\n"
+                                << logTail(server.logPath());
+
+    const double p99 = latencies.percentile(0.99), max = latencies.percentile(1.0);
+    std::cout << "file limit raised to " << fileLimit << ", the server's " << serverFileLimit << " (a cap of "
+              << gyrolume_server::connectionCap(serverFileLimit, std::min(processorsAllowed(), 64)) << " connections); "
+              << kSlowConnections << " slow connections from " << slowProcesses << " processes, at least "
+              << report.leastOpen << " open at every count, " << report.opened << " opened in all; the server held "
+              << serverDescriptors << " descriptors at the end; new client: " << latencies.ms.size() << " answers, "
+              << latencies.failed << " failed, p50 " << latencies.percentile(0.5) << " ms, p99 " << p99 << " ms, max "
+              << max << " ms\n";
+    EXPECT_TRUE(report.complete);
+    EXPECT_GE(report.leastOpen, kSlowConnections * 9 / 10) << "the slow connections were not all held open";
+    EXPECT_EQ(latencies.failed, 0);
+    EXPECT_LT(p99, 50.0);
 }
 
 }  // namespace

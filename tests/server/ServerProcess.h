@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,13 +168,21 @@ private:
     bool _closed = false;
 };
 
+// What the server process may use: its file limit (soft and hard; 0 keeps this process's) and
+// whether it runs on one processor only (the first of this process's), and so serves with one
+// thread.
+struct ProcessLimits {
+    rlim_t fileLimit = 0;
+    bool oneProcessor = false;
+};
+
 // The server on a free loopback port, serving root/data with the key of root/key (see
 // makeDataFolder), its log in root/server.log. `environment` entries ("NAME=VALUE") replace
 // those of the same name for it; `options` follow those. port() is 0 when it did not start.
 class ServerProcess {
 public:
     explicit ServerProcess(const fs::path& root, const std::vector<std::string>& environment = {},
-                           const std::vector<std::string>& options = {})
+                           const std::vector<std::string>& options = {}, ProcessLimits limits = {})
         : _logPath(root / "server.log") {
         std::vector<std::string> variables = environment;
         for (char** variable = environ; *variable; ++variable) {
@@ -199,6 +209,7 @@ public:
             dup2(out[1], STDOUT_FILENO);
             int log = open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(log, STDERR_FILENO);
+            applyLimits(limits);
             execve(GYROLUME_SERVER_BINARY, argv.data(), envp.data());
             _exit(127);
         }
@@ -266,7 +277,30 @@ public:
         return 0;
     }
 
+    // The file descriptors the process has open now; 0 when it is gone.
+    long openDescriptors() const {
+        std::error_code error;
+        fs::directory_iterator entries("/proc/" + std::to_string(_pid) + "/fd", error);
+        return error ? 0 : std::distance(entries, fs::directory_iterator());
+    }
+
 private:
+    static void applyLimits(const ProcessLimits& limits) {
+        if (limits.fileLimit > 0) {
+            rlimit files{limits.fileLimit, limits.fileLimit};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        cpu_set_t allowed;
+        if (limits.oneProcessor && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            int first = 0;
+            while (!CPU_ISSET(first, &allowed)) ++first;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            sched_setaffinity(0, sizeof one, &one);
+        }
+    }
+
     fs::path _logPath;
     pid_t _pid = -1;
     int _port = 0;

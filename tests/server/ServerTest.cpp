@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigServer.h"
+#include "ConnectionBudget.h"
 #include "ServerProcess.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
@@ -370,6 +371,56 @@ TEST(ServerSiteOption, AFolderWithoutAPageIsRefused) {
     }
 }
 
+// A bad command line stops the server before it listens: status 2 and one line naming the cause.
+// The options follow those that ServerProcess gives, which they replace.
+TEST(ServerCommandLine, ABadLineExitsWith2AndOneLineNamingTheCause) {
+    gxtest::TempDir dir;
+    fs::path root = dir.path();
+    makeDataFolder(root);
+    writeFile(root / "blank-key", " \n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--listen"}, "server: unknown or incomplete option: --listen"},
+        {{"--web"}, "server: unknown or incomplete option: --web"},
+        {{"--bogus"}, "server: unknown or incomplete option: --bogus"},
+        {{"stray"}, "server: unknown or incomplete option: stray"},
+        {{"--listen", "127.0.0.1"}, "server: bad --listen value: 127.0.0.1"},
+        {{"--listen", ":8642"}, "server: bad --listen value: :8642"},
+        {{"--listen=127.0.0.1:65536"}, "server: bad --listen value: 127.0.0.1:65536"},
+        {{"--listen", "127.0.0.1:-1"}, "server: bad --listen value: 127.0.0.1:-1"},
+        {{"--api-key-file", (root / "missing").string()},
+         "server: cannot read an API key from " + (root / "missing").string()},
+        {{"--api-key-file", (root / "blank-key").string()},
+         "server: cannot read an API key from " + (root / "blank-key").string()},
+        {{"--web", (root / "key").string()}, "server: --web " + (root / "key").string() + ": not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ServerProcess server(root, {}, c.options);
+        EXPECT_EQ(server.port(), 0);
+        int status = server.stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << server.howItEnded();
+        EXPECT_EQ(gxtest::readFile(server.logPath()), c.line + "\n");
+    }
+}
+
+// --help wins over the rest of the line and names every option.
+TEST(ServerCommandLine, HelpNamesEveryOption) {
+    std::string text;
+    FILE* help = popen(GYROLUME_SERVER_BINARY " --listen nonsense --help", "r");
+    ASSERT_NE(help, nullptr);
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, help)) > 0;) text.append(chunk, n);
+    int status = pclose(help);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text.rfind("usage: gyrolume-server", 0), 0u) << text;
+    for (const char* option : {"--listen HOST:PORT", "--data DIR", "--api-key-file FILE", "--web DIR", "--help"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
 // No address takes a body: one sent anyway is refused without being held in memory.
 TEST(ServerBody, ARequestBodyIsRefusedWithoutBeingKept) {
     gxtest::TempDir dir;
@@ -386,6 +437,54 @@ TEST(ServerBody, ARequestBodyIsRefusedWithoutBeingKept) {
     EXPECT_LT(server.memoryKb("VmHWM") - peakBefore, 16 * 1024);
 }
 
+// Connections that sent nothing, or a head that never ends, once held the server's every file
+// descriptor: it stopped accepting, and a new client waited in the queue. Now the server takes
+// connections up to a cap below its file limit, and past it drops the one that progressed longest
+// ago (an idle one, or a slow one), so that the new client is answered.
+TEST(ServerConnectionCap, ANewClientIsAnsweredAndTheOldestIdleConnectionIsDropped) {
+    constexpr rlim_t kFileLimit = 128;
+    // One serving thread, so that "oldest" is the order the connections below made.
+    const int cap = gyrolume_server::connectionCap(kFileLimit, 1);
+    ASSERT_GT(cap, 8);
+    gxtest::TempDir dir;
+    makeDataFolder(dir.path());
+    ServerProcess server(dir.path(), {}, {}, {kFileLimit, true});
+    ASSERT_GT(server.port(), 0);
+
+    const std::string head = "HEAD /data/upload/icon.png HTTP/1.1\r\nHost: x\r\n\r\n";
+    auto askOn = [&](RawConnection& connection) {
+        connection.send(head);
+        return connection.nextAnswer(true).rfind("HTTP/1.1 200", 0) == 0;
+    };
+    auto newClient = [&] {
+        return rawExchange(server.port(), "GET /getdata/api_key=" + kKey + "&id=" + kAppId +
+                                              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    };
+    // The cap filled with idle connections, each answered once, the first one the oldest.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < cap; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(askOn(*held.back())) << "connection " << i;
+    }
+    // The first asks again: now the second is the one idle the longest, then the third, which
+    // has begun a head that it never ends.
+    ASSERT_TRUE(askOn(*held[0]));
+    held[2]->send("GET /data/upload/icon.png HTTP/1.1\r\nHost:");
+    EXPECT_LT(server.openDescriptors(), static_cast<long>(kFileLimit));
+
+    std::string answer = newClient();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 40);
+    EXPECT_TRUE(held[1]->closedByServer(1s)) << "the connection idle the longest is still open";
+    // The cap filled again, the newest connection idle.
+    held.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(askOn(*held.back()));
+    answer = newClient();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 40);
+    EXPECT_TRUE(held[2]->closedByServer(1s)) << "the slow head is still open";
+    // The others are served as before.
+    for (int i : {0, 3, cap}) EXPECT_TRUE(askOn(*held[static_cast<std::size_t>(i)])) << "connection " << i;
+}
+
 // A stop that comes before the serving loop has begun must still end it.
 class ConfigServerStop : public ::testing::Test {
 protected:
@@ -400,7 +499,7 @@ protected:
 
     // Runs listen() on a thread of its own. A listen() that does not return within the time is
     // left running (the thread keeps the server) so that the test fails instead of hanging.
-    static std::future<void> listenOnAThread(std::shared_ptr<gyrolume_server::ConfigServer> server) {
+    static std::future<void> listenOnAThread(const std::shared_ptr<gyrolume_server::ConfigServer>& server) {
         std::promise<void> returned;
         std::future<void> result = returned.get_future();
         std::thread([server, returned = std::move(returned)]() mutable {

@@ -70,6 +70,31 @@ TEST(LayoutTools, TheCompilerWritesTheBinaryOrSaysWhereTheSourceIsWrong) {
     EXPECT_NE(text(log).find("usage: gyrolume-csbc"), std::string::npos);
 }
 
+// A bad command line: status 2 and one line naming the cause; nothing is written.
+TEST(LayoutTools, TheCompilerRefusesABadCommandLineInOneLine) {
+    const std::string csbc = program("gyrolume-csbc");
+    if (csbc.empty()) GTEST_SKIP() << "gyrolume-csbc is not built";
+    gxtest::TempDir dir;
+    const std::string source = dir.path() + "/panel.layout.json", out = dir.path() + "/panel.csb",
+                      log = dir.path() + "/log";
+    ASSERT_TRUE(gx::writeFileAtomically(source, kPanel));
+    const struct {
+        std::string arguments, line;
+    } cases[] = {
+        {"", "gyrolume-csbc: no source named (SOURCE.layout.json)"},
+        {"-o " + out, "gyrolume-csbc: no source named (SOURCE.layout.json)"},
+        {source + " -o", "gyrolume-csbc: unexpected argument \"-o\""},
+        {source + " --bogus -o " + out, "gyrolume-csbc: unexpected argument \"--bogus\""},
+        {source + " " + source + " -o " + out, "gyrolume-csbc: unexpected argument \"" + source + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(csbc + " " + c.arguments, log), 2);
+        EXPECT_EQ(text(log), c.line + "\n");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 TEST(LayoutTools, ThePreviewerRendersAFrameOfAnAnimationAndDumpsTheTree) {
     const std::string preview = program("gyrolume-preview");
     if (preview.empty()) GTEST_SKIP() << "gyrolume-preview is not built";
