@@ -109,6 +109,13 @@ protected:
     SDL_Joystick* joystick = nullptr;
 };
 
+// The color-match layer's spinner (the child that has arms); null when there is none.
+gx::Node* spinnerOf(const WorldGame* layer) {
+    for (gx::Node* child : layer->getChildren())
+        if (child->getChildByName("color1") != nullptr) return child;
+    return nullptr;
+}
+
 // Turns a frame and returns how far the node turned in it (degrees).
 float turnOfNextFrame(const gx::Node* node) {
     const float before = node->getRotation();
@@ -120,9 +127,7 @@ TEST_F(GamepadTest, ColorMatchAReversesStartPausesTheDpadAndAPressTheFocusedButt
     gx::Scene* scene = start(WorldGame::createScene());
     plug();
     gxtest::runFrames(1);
-    gx::Node* spinner = nullptr;
-    for (gx::Node* child : childOfKind<WorldGame>(scene)->getChildren())
-        if (child->getChildByName("color1") != nullptr) spinner = child;
+    gx::Node* spinner = spinnerOf(childOfKind<WorldGame>(scene));
     ASSERT_NE(spinner, nullptr);
     const float turn = turnOfNextFrame(spinner);
     ASSERT_NE(turn, 0.f);
@@ -175,9 +180,7 @@ TEST_F(GamepadTest, BackOpensTheHostsSettingsWhereTheDpadAAndBAreItsKeys) {
     host.install();
     host.setSettingsLinks(hostSettingsLinks({}));
     gxtest::runFrames(1);
-    gx::Node* spinner = nullptr;
-    for (gx::Node* child : childOfKind<WorldGame>(scene)->getChildren())
-        if (child->getChildByName("color1") != nullptr) spinner = child;
+    gx::Node* spinner = spinnerOf(childOfKind<WorldGame>(scene));
     ASSERT_NE(spinner, nullptr);
     const float turn = turnOfNextFrame(spinner);
 

@@ -46,25 +46,32 @@ const char* kPanel = R"({"layout": 1, "root": {"kind": "Node", "children": [
   "timeline": {"duration": 30, "animations": {"in": [0, 30]}, "tracks": [
     {"node": "panel", "property": "scale", "keys": [{"frame": 0, "value": 0}, {"frame": 30, "value": 1}]}]}})";
 
+// kPanel's source in a folder of its own, with the places for the compiler's output and log.
+struct PanelSource {
+    PanelSource() { gx::writeFileAtomically(source, kPanel); }
+    gxtest::TempDir dir;
+    std::string source = dir.path() + "/panel.layout.json";
+    std::string out = dir.path() + "/panel.csb";
+    std::string log = dir.path() + "/log";
+};
+
 }  // namespace
 
 TEST(LayoutTools, TheCompilerWritesTheBinaryOrSaysWhereTheSourceIsWrong) {
     const std::string csbc = program("gyrolume-csbc");
     if (csbc.empty()) GTEST_SKIP() << "gyrolume-csbc is not built";
-    gxtest::TempDir dir;
-    const std::string source = dir.path() + "/panel.layout.json", out = dir.path() + "/panel.csb",
-                      log = dir.path() + "/log";
-    ASSERT_TRUE(gx::writeFileAtomically(source, kPanel));
+    const PanelSource files;
+    const std::string &source = files.source, &out = files.out, &log = files.log;
     EXPECT_EQ(run(csbc + " " + source + " -o " + out, log), 0) << text(log);
     const std::vector<uint8_t> expected = gxtest::compileOrFail(kPanel);
     EXPECT_EQ(text(out), std::string(expected.begin(), expected.end()));
 
     ASSERT_TRUE(gx::writeFileAtomically(source, R"({"layout": 1, "root": {"kind": "Node", "z": "top"}})"));
-    EXPECT_EQ(run(csbc + " " + source + " -o " + dir.path() + "/bad.csb", log), 1);
+    EXPECT_EQ(run(csbc + " " + source + " -o " + files.dir.path() + "/bad.csb", log), 1);
     EXPECT_NE(text(log).find("root/z: expected a whole number"), std::string::npos) << text(log);
-    EXPECT_FALSE(fs::exists(dir.path() + "/bad.csb"));
+    EXPECT_FALSE(fs::exists(files.dir.path() + "/bad.csb"));
 
-    EXPECT_EQ(run(csbc + " " + dir.path() + "/none.layout.json -o " + out, log), 2);
+    EXPECT_EQ(run(csbc + " " + files.dir.path() + "/none.layout.json -o " + out, log), 2);
     EXPECT_EQ(run(csbc + " " + source, log), 2) << "no output named";
     EXPECT_EQ(run(csbc + " --help", log), 0);
     EXPECT_NE(text(log).find("usage: gyrolume-csbc"), std::string::npos);
@@ -74,10 +81,8 @@ TEST(LayoutTools, TheCompilerWritesTheBinaryOrSaysWhereTheSourceIsWrong) {
 TEST(LayoutTools, TheCompilerRefusesABadCommandLineInOneLine) {
     const std::string csbc = program("gyrolume-csbc");
     if (csbc.empty()) GTEST_SKIP() << "gyrolume-csbc is not built";
-    gxtest::TempDir dir;
-    const std::string source = dir.path() + "/panel.layout.json", out = dir.path() + "/panel.csb",
-                      log = dir.path() + "/log";
-    ASSERT_TRUE(gx::writeFileAtomically(source, kPanel));
+    const PanelSource files;
+    const std::string &source = files.source, &out = files.out, &log = files.log;
     const struct {
         std::string arguments, line;
     } cases[] = {
